@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-using UINT = unsigned int;
-using HWND = void*;
+#include "platform/win/Types.h"
 
 // Buttons (low nibble) and icons.
 constexpr UINT MB_OK = 0x0;

@@ -1,0 +1,45 @@
+#pragma once
+// The Win32 scalar types and handles that the editor's code is written in terms of.
+#include <cstdint>
+
+using BOOL = int;
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using ULONG = std::uint32_t;
+using INT = int;
+using FLOAT = float;
+using LONGLONG = std::int64_t;
+using HRESULT = std::int32_t;
+using HWND = void*;
+using HANDLE = void*;
+using LPVOID = void*;
+using LPCSTR = const char*;
+using LPSTR = char*;
+
+struct POINT {
+  LONG x = 0;
+  LONG y = 0;
+};
+struct SIZE {
+  LONG cx = 0;
+  LONG cy = 0;
+};
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};
+
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  } u;
+  LONGLONG QuadPart;
+};
