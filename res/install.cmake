@@ -1,0 +1,17 @@
+# `cmake --install` rules beside the program itself (installed by the top CMakeLists): the
+# program's own files under share/landwright, where the program looks for them whatever its
+# working directory, and the .mpr file type for the desktop (an entry and a MIME type). The
+# program itself never writes desktop or MIME files.
+include(GNUInstallDirs)
+
+set(lw_share ${CMAKE_INSTALL_DATADIR}/landwright)
+# The button bitmaps ("res\camera.bmp" as res/camera.bmp) and the default texture page
+# ("Textures\ubertexture.dds" as res/Textures/ubertexture.dds), where the program's lookup of its
+# own files finds them from bin/.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/ DESTINATION ${lw_share}/res
+        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.BMP" PATTERN "*.dds")
+
+install(FILES ${CMAKE_SOURCE_DIR}/res/landwright.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/res/landwright-mpr.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
