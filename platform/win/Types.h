@@ -20,6 +20,15 @@ using HANDLE = void*;
 using LPVOID = void*;
 using LPCSTR = const char*;
 using LPSTR = char*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using LPCVOID = const void*;
+using ULONGLONG = std::uint64_t;
+using INT_PTR = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+using LONG_PTR = std::intptr_t;
+using HLOCAL = void*;
+using HINSTANCE = void*;
 
 struct POINT {
   LONG x = 0;

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "platform/d3d/D3DTypes.h"
+#include "platform/win/LastError.h"
+#include "platform/win/MessageBox.h"
+#include "services/Error.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace {
+
+struct Expected {
+  const char* caption;
+  std::string text;
+  UINT type;
+};
+
+void ExpectOneBox(const Expected& want) {
+  const auto& boxes = lwtest::Boxes().Boxes();
+  ASSERT_EQ(boxes.size(), 1u) << want.text;
+  EXPECT_EQ(boxes[0].caption, want.caption);
+  EXPECT_EQ(boxes[0].text, want.text);
+  EXPECT_EQ(boxes[0].type, want.type);
+  EXPECT_EQ(boxes[0].owner, nullptr);
+}
+
+}  // namespace
+
+TEST(Error, EveryFormShowsItsBoxOnce) {
+  const CFileException fe(CFileException::fileNotFound, ERROR_FILE_NOT_FOUND, "a.mpr");
+  char feText[1024];
+  fe.GetErrorMessage(feText, sizeof feText);
+
+  struct Case {
+    std::function<void()> report;
+    Expected want;
+  } cases[] = {
+      {[] { Error("Bad file"); }, {"Error", "Bad file", MB_ICONERROR}},
+      {[] { Error("Wrong format", "x.mpr"); }, {"Error", "Wrong format x.mpr", MB_ICONERROR}},
+      {[] { Error("Wrong format", ""); }, {"Error", "Wrong format ", MB_ICONERROR}},
+      {[] {
+         SetLastError(ERROR_ACCESS_DENIED);
+         Error("ResourceOperations", 120);
+       },
+       {"System error", win::SystemErrorText(5) + "\nFile ResourceOperations\nLine 120",
+        MB_ICONERROR}},
+      {[] {
+         SetLastError(0);
+         Error("ResourceOperations", 7);
+       },
+       {"System error", "The operation completed successfully.\n\nFile ResourceOperations\nLine 7",
+        MB_ICONERROR}},
+      {[&] { Error(fe, "MapDoc", 42); },
+       {"File exception error", std::string(feText) + "\nFile MapDoc\nLine 42", MB_ICONERROR}},
+      {[&] { Error(&fe, "MapDoc", 43); },
+       {"File exception error", std::string(feText) + "\nFile MapDoc\nLine 43", MB_ICONERROR}},
+      {[] { Error("Wrong field", "ObjectParser", 1000); },
+       {"Error", "Wrong field\nFile ObjectParser\nLine 1000", MB_ICONERROR}},
+      {[] { Error("Failed Draw", "Terrain", 5, D3DERR_INVALIDCALL); },
+       {"DirectX error",
+        "Failed Draw\nFile Terrain\nLine 5\nDirectX Error String: D3DERR_INVALIDCALL",
+        MB_ICONERROR}},
+      {[] { Warning("Needed to open mpr"); }, {"Warning", "Needed to open mpr", MB_ICONWARNING}},
+      {[] { Warning("Missing texture", "a.dds"); },
+       {"Warning", "Missing texture a.dds", MB_ICONWARNING}},
+  };
+  for (const auto& c : cases) {
+    lwtest::Boxes().Clear();
+    c.report();
+    ExpectOneBox(c.want);
+  }
+}
+
+TEST(Error, CopyingOrThrowingShowsNothingMore) {
+  lwtest::Boxes().Clear();
+  try {
+    Error e("Once");
+    Error copy = e;
+    throw copy;
+  } catch (const Error& caught) {
+    Error again = caught;
+    (void)again;
+  }
+  ASSERT_EQ(lwtest::Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(lwtest::Boxes().Boxes()[0].text, "Once");
+}
+
+TEST(Error, FileExceptionTextIsCutTo1023Characters) {
+  lwtest::Boxes().Clear();
+  const CFileException fe(CFileException::accessDenied, 5, std::string(2000, 'p').c_str());
+  Error(fe, "MapDoc", 1);
+  const std::string& text = lwtest::Boxes().Boxes().at(0).text;
+  EXPECT_EQ(text.size(), 1023u + std::string("\nFile MapDoc\nLine 1").size());
+}
