@@ -32,6 +32,39 @@ struct D3DMATRIX {
   };
 };
 
+// A material for the fixed-function lighting. Value-initialise ({}) for all zero.
+struct D3DMATERIAL9 {
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Ambient;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Emissive;
+  float Power;
+};
+
+enum D3DLIGHTTYPE {
+  D3DLIGHT_POINT = 1,
+  D3DLIGHT_SPOT = 2,
+  D3DLIGHT_DIRECTIONAL = 3,
+};
+
+// A light in world space. Direction is the way the light travels. Value-initialise ({}) for
+// all zero.
+struct D3DLIGHT9 {
+  D3DLIGHTTYPE Type;
+  D3DCOLORVALUE Diffuse;
+  D3DCOLORVALUE Specular;
+  D3DCOLORVALUE Ambient;
+  D3DVECTOR Position;
+  D3DVECTOR Direction;
+  float Range;
+  float Falloff;
+  float Attenuation0;
+  float Attenuation1;
+  float Attenuation2;
+  float Theta;
+  float Phi;
+};
+
 // Result codes. Success is 0; every failure has its own value and a symbolic name in
 // DXGetErrorString9.
 constexpr HRESULT S_OK = 0;
