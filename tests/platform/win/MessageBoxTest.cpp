@@ -1,7 +1,6 @@
-#include "platform/win/MessageBox.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/win/MessageBox.h"
 #include "tests/support/TestEnvironment.h"
 
 TEST(MessageBox, RecorderKeepsBoxesAndAnswersFromScript) {
