@@ -10,8 +10,9 @@
 // and its name.
 std::uint64_t MaxSectorFileBytes(std::size_t nameLength);
 
-// Memory one sector may take while the map is open (two layers of vertices, tiles, bounds).
-inline constexpr std::uint64_t kSectorMemoryBytes = 128 * 1024;
+// Memory one sector may take while the map is open: two layers of 1089 vertices of 40 bytes
+// and of 256 tiles of 204 bytes, with room for its bounds and the drawing copies.
+inline constexpr std::uint64_t kSectorMemoryBytes = 256 * 1024;
 
 // The machine's physical memory in bytes.
 std::uint64_t PhysicalMemoryBytes();

@@ -25,9 +25,9 @@ TEST(NewTerrainCheck, Table) {
       // 226000 sectors do not fit in 4 GiB of file, whatever the memory.
       {"none", 1000, 226, 1ull << 50, "A map of 1000 by 226 sectors is larger"},
       {"none", 1000, 225, 1ull << 50, nullptr},
-      // 1 GiB of memory holds 4096 sectors at 128 KiB each in its half.
-      {"none", 64, 64, kGiB, nullptr},
-      {"none", 64, 65, kGiB, "A map of 64 by 65 sectors needs more memory"},
+      // Half of 1 GiB holds 2048 sectors at 256 KiB each.
+      {"none", 32, 64, kGiB, nullptr},
+      {"none", 33, 64, kGiB, "A map of 33 by 64 sectors needs more memory"},
       {"../up", 4, 4, 16 * kGiB, "The map name must be a plain file name"},
       {"a/b", 4, 4, 16 * kGiB, "The map name must be a plain file name"},
       {"a\\b", 4, 4, 16 * kGiB, "The map name must be a plain file name"},
