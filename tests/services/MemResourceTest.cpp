@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/MemResource.h"
+#include "tests/services/MalformedArchives.h"
 #include "tests/support/ArchiveBuilder.h"
 
 namespace {
@@ -94,34 +95,9 @@ TEST(MemResource, AnEmptyArchiveHasNoEntries) {
 
 // Every malformed image is refused by Open and then finds and walks nothing.
 TEST(MemResource, RefusesMalformedImages) {
-  const Bytes good = BuildArchive({{"one", Text("111")}, {"two", Text("22")}});
-  const std::size_t entry0 = lwtest::EntryOffset(good, 0);
-  struct Case {
-    const char* what;
-    std::size_t offset;
-    std::uint32_t value;
-    std::size_t keep = 0;  // when not 0, the image is cut to this length
-  };
-  const Case cases[] = {
-      {"wrong magic", 0, 0x019CE23D},
-      {"shorter than the header", 0, 0x019CE23C, 15},
-      {"table offset inside the header", lwtest::kArchiveTableOffset, 8},
-      {"table past the end", lwtest::kArchiveTableOffset, 0xFFFFFFF0},
-      {"huge entry count", lwtest::kArchiveCount, 0x7FFFFFFF},
-      {"names size larger than the file", lwtest::kArchiveNamesSize, 0x1000},
-      {"names block not right after the table", lwtest::kArchiveNamesSize, 5},
-      {"cut inside the names", 0, 0x019CE23C, good.size() - 1},
-      {"name outside the names block", entry0 + lwtest::kEntryNameOffset, 5},
-      {"data past the end", entry0 + lwtest::kEntryDataSize, 0x10000},
-      {"data offset wraps", entry0 + lwtest::kEntryDataOffset, 0xFFFFFFFF},
-      {"link outside the table", entry0 + lwtest::kEntryNext, 2},
-      {"negative link", entry0 + lwtest::kEntryNext, 0xFFFFFFFE},
-  };
-  for (const Case& c : cases) {
+  for (const lwtest::MalformedArchive& c : lwtest::MalformedArchives()) {
     SCOPED_TRACE(c.what);
-    Bytes image = good;
-    lwtest::PatchU32At(image, c.offset, c.value);
-    if (c.keep) image.resize(c.keep);
+    const Bytes image = c.image;  // exactly the case's bytes, so over-reads are caught
     CMemResource r;
     EXPECT_FALSE(r.Open(image.data(), DWORD(image.size()), "bad"));
     EXPECT_EQ(r.FindEntry("one"), nullptr);
