@@ -109,29 +109,27 @@ FT_Face OpenFace(const char* family, int weight, bool italic, FaceLocation& wher
   return nullptr;
 }
 
-// ceil(value * pixels / units) for value >= 0.
-int CeilScaled(std::int64_t value, int pixels, int units) {
-  if (value <= 0 || units <= 0) return 0;
-  return static_cast<int>((value * pixels + units - 1) / units);
-}
-
 bool SizeFont(GdiFont& font, int height) {
   FT_Face face = font.face;
-  const int units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
-  const std::int64_t cellUnits = std::int64_t{face->ascender} - face->descender;
-  std::int64_t em;
-  if (height < 0) {
-    em = -std::int64_t{height};
-  } else if (height > 0) {
-    // A positive height is the cell height; find the em height that gives it.
-    em = cellUnits > 0 ? (std::int64_t{height} * units + cellUnits / 2) / cellUnits : height;
+  const std::int64_t units = face->units_per_EM > 0 ? face->units_per_EM : 2048;
+  const std::int64_t above = std::max<std::int64_t>(face->ascender, 0);
+  const std::int64_t below = std::max<std::int64_t>(-std::int64_t{face->descender}, 0);
+  std::int64_t em26;
+  if (height > 0 && above + below > 0) {
+    // A positive height is the cell height: the em is the matching fraction of it.
+    em26 = (std::int64_t{height} * 64 * units + (above + below) / 2) / (above + below);
   } else {
-    em = kDefaultEmPixels;
+    em26 = 64 * (height < 0 ? -std::int64_t{height} : height > 0 ? height : kDefaultEmPixels);
   }
-  font.emPixels = static_cast<int>(std::clamp<std::int64_t>(em, 1, kMaxEmPixels));
-  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font.emPixels)) != 0) return false;
-  font.ascent = CeilScaled(face->ascender, font.emPixels, units);
-  font.descent = CeilScaled(-std::int64_t{face->descender}, font.emPixels, units);
+  font.em26 = static_cast<int>(std::clamp<std::int64_t>(em26, 64, 64 * kMaxEmPixels));
+  if (FT_Set_Char_Size(face, 0, font.em26, 72, 72) != 0) return false;
+  // ceil(value * em / units) in whole pixels.
+  const auto ceilScaled = [&](std::int64_t value) {
+    return static_cast<int>((value * font.em26 + 64 * units - 1) / (64 * units));
+  };
+  font.descent = ceilScaled(below);
+  font.ascent =
+      height > 0 && above + below > 0 ? std::max(height - font.descent, 0) : ceilScaled(above);
   return true;
 }
 

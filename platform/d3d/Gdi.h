@@ -32,7 +32,7 @@ struct GdiObject {
 struct GdiFont final : GdiObject {
   ~GdiFont() override;
   FT_Face face = nullptr;
-  int emPixels = 0;  // the em height in pixels the face is sized to
+  int em26 = 0;      // the em height the face is sized to, in 1/64 pixels
   int ascent = 0;    // whole pixels above the baseline
   int descent = 0;   // whole pixels below it
   std::string file;  // the face's file and index, as fontconfig resolved it
