@@ -36,8 +36,10 @@ std::uint64_t PhysicalMemoryBytes() {
 }
 
 std::string NewTerrainProblem(const std::string& name, UINT sectorsX, UINT sectorsY,
-                              std::uint64_t memoryBytes) {
-  if (!win::IsSafeName(name))
+                              std::uint64_t memoryBytes, bool* nameAtFault) {
+  const bool badName = !win::IsSafeName(name);
+  if (nameAtFault) *nameAtFault = badName;
+  if (badName)
     return "The map name must be a plain file name, without \"/\", \"\\\" or \"..\".";
   if (sectorsX == 0 || sectorsY == 0) return "A map needs at least 1 sector in x and in y.";
   const std::uint64_t sectors = std::uint64_t(sectorsX) * sectorsY;

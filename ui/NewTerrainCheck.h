@@ -17,7 +17,7 @@ inline constexpr std::uint64_t kSectorMemoryBytes = 256 * 1024;
 // The machine's physical memory in bytes.
 std::uint64_t PhysicalMemoryBytes();
 
-// Why a new map of this name and size cannot be made, or an empty text when it can. A map may
-// use at most half of `memoryBytes`.
+// Why a new map of this name and size cannot be made, or an empty text when it can; `nameAtFault`
+// tells whether the name or the size was refused. A map may use at most half of `memoryBytes`.
 std::string NewTerrainProblem(const std::string& name, UINT sectorsX, UINT sectorsY,
-                              std::uint64_t memoryBytes);
+                              std::uint64_t memoryBytes, bool* nameAtFault = nullptr);
