@@ -1,0 +1,156 @@
+#include "terrain/MapFormat.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace mapformat {
+
+const int kSlotColumn[kTileSlots] = {0, 0, 1, 0, 1, 1, 1, 1, 2, 1, 2, 2,
+                                     0, 0, 1, 0, 1, 1, 1, 1, 2, 1, 2, 2};
+const int kSlotRow[kTileSlots] = {1, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1,
+                                  2, 1, 1, 2, 1, 2, 2, 1, 1, 2, 1, 2};
+const int kSlotVertex[kTileSlots] = {33, 0,  1,  33, 1,  34, 34, 1,  2,  34, 2,  35,
+                                     66, 33, 34, 66, 34, 67, 67, 34, 35, 67, 35, 68};
+
+int RoundClamp(float value, int lo, int hi) {
+  if (std::isnan(value)) return lo > 0 ? lo : (hi < 0 ? hi : 0);
+  if (value <= static_cast<float>(lo)) return lo;
+  if (value >= static_cast<float>(hi)) return hi;
+  return static_cast<int>(std::lround(value));
+}
+
+void PackVertex(const TerrainVertex& vertex, float maxHeight, int gx, int gy, BYTE out[8]) {
+  const int dx = RoundClamp((vertex.x - static_cast<float>(gx)) * 252.0f, -128, 127);
+  const int dy = RoundClamp((vertex.y - static_cast<float>(gy)) * 252.0f, -128, 127);
+  int height = 0;
+  if (maxHeight != 0.0f && std::isfinite(maxHeight)) {
+    height = RoundClamp(vertex.z * (1.0f / maxHeight) * 65534.0f, 0, 65534);
+  }
+  const DWORD nz = static_cast<DWORD>(RoundClamp(vertex.nz * 1000.0f, 0, 1023));
+  const DWORD nx = static_cast<DWORD>(RoundClamp((vertex.nx + 1.0f) * 1000.0f, 0, 2047));
+  const DWORD ny = static_cast<DWORD>(RoundClamp((vertex.ny + 1.0f) * 1000.0f, 0, 2047));
+  const DWORD normal = ((nz << 11 | nx) << 11) | ny;
+  out[0] = static_cast<BYTE>(static_cast<std::int8_t>(dx));
+  out[1] = static_cast<BYTE>(static_cast<std::int8_t>(dy));
+  out[2] = static_cast<BYTE>(height & 0xFF);
+  out[3] = static_cast<BYTE>(height >> 8);
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<BYTE>(normal >> (8 * i));
+}
+
+void UnpackVertex(const BYTE in[8], float maxHeight, int gx, int gy, DWORD colour,
+                  TerrainVertex& out) {
+  const auto dx = static_cast<std::int8_t>(in[0]);
+  const auto dy = static_cast<std::int8_t>(in[1]);
+  const WORD height = ReadU16(in + 2);
+  const DWORD p = ReadU32(in + 4);
+  out.x = static_cast<float>(gx) + static_cast<float>(dx) * (1.0f / 252.0f);
+  out.y = static_cast<float>(gy) + static_cast<float>(dy) * (1.0f / 252.0f);
+  out.z = static_cast<float>(height) * maxHeight * (1.0f / 65534.0f);
+  out.nx = (static_cast<float>((p >> 11) & 0x7FF) - 1000.0f) * 0.001f;
+  out.ny = (static_cast<float>(p & 0x7FF) - 1000.0f) * 0.001f;
+  out.nz = static_cast<float>(p >> 22) * 0.001f;
+  out.diffuse = colour;
+  out.specular = colour;
+  out.u = 0.0f;
+  out.v = 0.0f;
+}
+
+CString MakeSectorFileName(const char* mapName, int column, int row) {
+  CString name;
+  name.Format("%s%3.3i%3.3i%s", mapName, column, row, ".SEC");
+  name.MakeLower();
+  return name;
+}
+
+CString MakePageFileName(const char* mapName, int page) {
+  CString name;
+  name.Format("%s%3.3i%s", mapName, page, ".mmp");
+  name.MakeLower();
+  return name;
+}
+
+DWORD TilePage(DWORD index, DWORD pages, DWORD tiles) {
+  if (tiles == 0) return 0;
+  return static_cast<DWORD>(std::uint64_t{pages} * index / tiles);
+}
+
+void GetTileUVBase(DWORD index, DWORD pages, DWORD tiles, float& u, float& v) {
+  const float scaled = static_cast<float>(index) * 0.125f;
+  u = scaled - std::floor(scaled);
+  const DWORD page = TilePage(index, pages, tiles);
+  const std::uint64_t perPage = pages == 0 ? 0 : tiles / pages;
+  const std::int64_t row = (static_cast<std::int64_t>(index) -
+                            static_cast<std::int64_t>(page * perPage)) / 8;
+  v = static_cast<float>(7 - row) / 8.0f;
+}
+
+void SlotUV(int slot, DWORD rotation, float& du, float& dv) {
+  const int c = kSlotColumn[slot];
+  const int r = kSlotRow[slot];
+  int a = 0;
+  int b = 0;
+  switch (rotation & 3u) {
+    case 0: a = c; b = 2 - r; break;
+    case 1: a = 2 - r; b = 2 - c; break;
+    case 2: a = 2 - c; b = r; break;
+    default: a = r; b = c; break;
+  }
+  du = static_cast<float>(a);
+  dv = static_cast<float>(b);
+}
+
+void ComputeTileUVs(TerrainTile& tile, DWORD pages, DWORD tiles) {
+  float bu = 0;
+  float bv = 0;
+  GetTileUVBase(tile.index, pages, tiles, bu, bv);
+  for (int k = 0; k < kTileSlots; ++k) {
+    float du = 0;
+    float dv = 0;
+    SlotUV(k, tile.rotation, du, dv);
+    tile.u[k] = bu + du / 16.0f;
+    tile.v[k] = bv + dv / 16.0f;
+  }
+}
+
+bool ParseMapEntry(const BYTE* data, std::size_t size, MapEntryView& out) {
+  out = MapEntryView{};
+  if (data == nullptr || size < sizeof(MapHeader)) return false;
+  std::memcpy(&out.header, data, sizeof(MapHeader));
+  const MapHeader& h = out.header;
+  if (h.magic != kMapMagic || h.pageCount == 0 || h.tileCount == 0) return false;
+  const std::uint64_t materials = std::uint64_t{h.materialCount} * sizeof(TerrainMaterial);
+  const std::uint64_t types = std::uint64_t{h.tileCount} * 4;
+  const std::uint64_t ranges = std::uint64_t{h.rangeCount} * 4;
+  const std::uint64_t need = sizeof(MapHeader) + materials + types + ranges;
+  if (size == sizeof(MapHeader) && h.materialCount == 0 && h.rangeCount == 0) return true;
+  if (size < need) return false;
+  const BYTE* p = data + sizeof(MapHeader);
+  out.materials = p;
+  out.tileTypes = p + materials;
+  out.ranges = p + materials + types;
+  out.tablesSize = static_cast<std::size_t>(materials + types + ranges);
+  return true;
+}
+
+bool ParseSectorEntry(const BYTE* data, std::size_t size, SectorEntryView& out) {
+  out = SectorEntryView{};
+  if (data == nullptr || size < 5 || ReadU32(data) != kSectorMagic) return false;
+  out.water = data[4] == 3;
+  if (size < (out.water ? kWaterSectorEntrySize : kLandSectorEntrySize)) return false;
+  const BYTE* p = data + 5;
+  out.landVertices = p;
+  p += kPackedVerticesSize;
+  if (out.water) {
+    out.waterVertices = p;
+    p += kPackedVerticesSize;
+  }
+  out.landTiles = p;
+  p += kTileWordsSize;
+  if (out.water) {
+    out.waterTiles = p;
+    out.waterMaterials = p + kTileWordsSize;
+  }
+  return true;
+}
+
+}  // namespace mapformat

@@ -1,0 +1,217 @@
+#pragma once
+// The terrain of the open map: a grid of 32 x 32 unit sectors, each a 33 x 33 grid of height
+// vertices in a vertex buffer with 16 x 16 textured tiles over it, and optionally a water layer
+// of the same shape. Loaded from and saved to a .mpr map, drawn, picked and edited in place.
+#include <memory>
+#include <vector>
+
+#include "platform/d3d/D3D9.h"
+#include "platform/d3d/D3DXMath.h"
+#include "platform/win/Array.h"
+#include "platform/win/CString.h"
+#include "platform/win/Types.h"
+#include "render/ConvexVolume.h"
+#include "render/TerrainHeights.h"
+#include "terrain/TerrainTypes.h"
+
+class CFile;
+class CIndexesResource;
+class CLineList;
+class CMapCamera;
+class CMemResource;
+class MapIndex;
+class CTinySprite;
+class TerrainBars;
+class TerrainHost;
+
+struct TerrainSector {
+  TerrainSector() = default;
+  ~TerrainSector();
+  TerrainSector(const TerrainSector&) = delete;
+  TerrainSector& operator=(const TerrainSector&) = delete;
+
+  IDirect3DVertexBuffer9* land = nullptr;   // owned
+  IDirect3DVertexBuffer9* water = nullptr;  // owned; null without water
+  TerrainTile landTiles[kSectorTiles] = {};
+  TerrainTile waterTiles[kSectorTiles] = {};
+  WORD waterMaterials[kSectorTiles] = {};
+  CConvexVolume volume;
+  D3DXVECTOR3 boxMin{0, 0, 0};
+  D3DXVECTOR3 boxMax{0, 0, 0};
+  BOOL hasWater = FALSE;
+  BOOL selected = FALSE;
+};
+
+class CTerrain : public TerrainHeights {
+ public:
+  // host null: the process's host (SetTerrainHost).
+  explicit CTerrain(TerrainHost* host = nullptr);
+  ~CTerrain() override;
+  CTerrain(const CTerrain&) = delete;
+  CTerrain& operator=(const CTerrain&) = delete;
+
+  // Model.
+  void BuildIndexList();
+  void CreateIndexBuffer();
+  IDirect3DVertexBuffer9* CreateSectorVB(const TerrainVertex* vertices);
+  static void MakeFlatGrid(std::vector<TerrainVertex>& vertices, int x0, int y0);
+  void ClearSectorTiles(TerrainTile* tiles) const;
+  void ComputeTileUVs(TerrainTile& tile) const;
+  void GetTileUVBase(DWORD index, float* u, float* v) const;
+  int GetTileType(int index) const;
+  TerrainVertex* LockSectorVB(int sector, int surface);
+  void UnlockSectorVB(int sector, int surface);
+
+  // Format.
+  static CString MakeSectorFileName(const char* mapName, int column, int row);
+  static CString MakePageFileName(const char* mapName, int page);
+  static void UnpackVertices(TerrainVertex* vertices, const BYTE** cursor, float maxHeight,
+                             int x0, int y0, DWORD colour);
+  static void PackVertices(BYTE* output, IDirect3DVertexBuffer9* buffer, float maxHeight, int x0,
+                           int y0);
+  void UnpackTiles(const BYTE** cursor, TerrainTile* tiles) const;
+  static void PackTiles(BYTE* output, const TerrainTile* tiles);
+  BOOL SaveMapFile(const char* path);
+  BOOL SaveSectorFile(int sector, const char* path, float maxHeight, int x0, int y0);
+
+  // Loading, making, saving.
+  BOOL Load(CFile* file);
+  BOOL LoadSectors();
+  BOOL CreateFlat(const CString& name, int sectorsX, int sectorsY);
+  BOOL Save(const CString& path, BOOL exportPages);
+  void ExportTexturePages(const CString& folder, const CString& newBaseName);
+  float GetMaxHeight();
+
+  // Drawing and lighting.
+  void ResetLighting();
+  int Draw();
+  int DrawSector(IDirect3DVertexBuffer9* buffer, const TerrainTile* tiles, const WORD* mask);
+  void FillLandEditBar();
+
+  // Picking.
+  float GetHeightAt(float x, float y) override;
+  BOOL PickPoint(D3DXVECTOR3* out, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction);
+  int PickSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
+  int PickTile(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
+  int PickCell(int sector, int tile, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+               int surface);
+  int PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                 int surface);
+  void SetVertexPosition(int sector, int slot, const D3DXVECTOR3* position, int surface);
+
+  // Height editing.
+  void SelectTiles(CArray<BrushHit>& hits, int width, const D3DXVECTOR3* origin,
+                   const D3DXVECTOR3* direction, int surface);
+  void SelectCells(CArray<BrushHit>& hits, int width, const D3DXVECTOR3* origin,
+                   const D3DXVECTOR3* direction, int surface);
+  void OutlineTiles(int sector, int tile, int surface);
+  void OutlineCells(int sector, int tile, int cell, int surface);
+  void RaiseSelectedTiles(const CArray<BrushHit>& hits, float step, int surface);
+  void RaiseSelectedCells(const CArray<BrushHit>& hits, float step, int surface);
+  void RaiseTile(int sector, int tile, float step, int surface);
+  void RaiseCell(int sector, int tile, int cell, float step, int surface);
+  void RaiseVertex(int sector, int slot, float step, int surface);
+  void RaiseVerticesInRadius(int sector, int slot, float radius, float step, int surface);
+  void ClampHeight(float* height);
+  void ComputeNormals(TerrainVertex* vertices);
+  void MatchHeights(float* a, float* b) const;
+  void MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right);
+  void MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper);
+  void MatchSeams();
+  float GetVBMaxHeight(IDirect3DVertexBuffer9* buffer);
+
+  // Tile, water, material and sector editing.
+  void SetTile(int sector, int tile, DWORD page, DWORD indexInPage, DWORD material, int surface);
+  void PreviewTileBrush(int sector, int tile, DWORD page, DWORD indexInPage, int surface);
+  void RotateBrush(DWORD indexInPage, short wheelDelta);
+  void PreviewMaterialBrush(DWORD material, DWORD page, const D3DXVECTOR3* origin,
+                            const D3DXVECTOR3* direction, int surface);
+  void AddWater(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
+  void OutlineSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
+  void ToggleSectorSelection(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                             int surface);
+  void ClearSectorSelection();
+
+  // State.
+  BOOL IsLoaded() const { return m_loaded; }
+  const CString& GetMapName() const { return m_mapName; }
+  const CString& GetMapPath() const { return m_mapPath; }
+  const MapHeader& GetHeader() const { return m_header; }
+  int GetSectorCount() const { return static_cast<int>(m_sectors.size()); }
+  // Checked: an index outside the array throws CInvalidArgException.
+  TerrainSector& GetSector(int index);
+  const TerrainSector& GetSector(int index) const;
+  int GetPageCount() const { return static_cast<int>(m_pages.size()); }
+  IDirect3DTexture9* GetPage(int index) const;
+  const CWordArray& GetIndexList() const { return m_indexList; }
+  int GetMaterialCount() const { return m_materials ? m_header.materialCount : 0; }
+  TerrainMaterial GetMaterial(int index) const;
+  int GetRangeCount() const { return m_ranges ? static_cast<int>(m_header.rangeCount) : 0; }
+  AnimatedTileRange GetRange(int index) const;
+  bool HasTileTypes() const { return m_tileTypes != nullptr; }
+  DWORD GetBrushRotation() const { return m_brushRotation; }
+  void SetBrushRotation(DWORD rotation) { m_brushRotation = rotation & 3u; }
+  int GetSeamRule() const { return m_seamRule; }
+  const D3DLIGHT9& GetLight() const { return m_light; }
+  CLineList* GetGroundOutline() const { return m_groundOutline.get(); }
+  CLineList* GetCeilingOutline() const { return m_ceilingOutline.get(); }
+  CLineList* GetSectorOutline() const { return m_sectorOutline.get(); }
+  CTinySprite* GetVertexMarker() const { return m_vertexMarker.get(); }
+  CTinySprite* GetBrushPreview() const { return m_brushPreview.get(); }
+
+ private:
+  TerrainHost* Host() const;
+  TerrainBars* Bars() const;
+  int IndexAt(int slot) const;
+  DWORD GetTileTypeEntry(DWORD index) const;
+  IDirect3DVertexBuffer9* LayerBuffer(TerrainSector& sector, int surface) const;
+  void LockBuffer(IDirect3DVertexBuffer9* buffer, TerrainVertex** vertices, DWORD flags,
+                  const char* message, int line);
+  // The first triangle of a locked layer that the ray meets, scanning first to last; with
+  // u, v and distance out when asked.
+  int FirstHit(const TerrainVertex* vertices, int first, int last, const D3DXVECTOR3* origin,
+               const D3DXVECTOR3* direction, float* u, float* v, float* distance) const;
+  void RaiseSlots(int sector, const int* positions, int count, int base, float step, int surface);
+  // Empties both brush outlines and picks the point under the mouse.
+  bool StartBrush(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, D3DXVECTOR3* picked);
+  void OutlineCorners(int sector, const int slots[4], int surface);
+  BOOL LoadPage(int page);
+  BOOL CreatePage(std::unique_ptr<BYTE[]> mmp, DWORD size);
+  void ReleaseAll();
+  BOOL WriteMapEntry(const char* path);
+  BOOL WriteSectorEntry(int sector, const char* path, float maxHeight, int x0, int y0);
+
+  TerrainHost* m_host = nullptr;
+  CString m_mapName;
+  CString m_mapPath;
+  IDirect3DDevice9* m_device = nullptr;
+  CWordArray m_indexList;
+  IDirect3DIndexBuffer9* m_indexBuffer = nullptr;
+  BOOL m_loaded = FALSE;
+  std::vector<std::unique_ptr<TerrainSector>> m_sectors;
+  std::vector<IDirect3DTexture9*> m_pages;
+  CMapCamera* m_camera = nullptr;
+  std::unique_ptr<BYTE[]> m_mapImage;
+  std::unique_ptr<CMemResource> m_mapReader;
+  std::unique_ptr<MapIndex> m_mapIndex;  // the map image's entries by name
+  CIndexesResource* m_texturesArchive = nullptr;
+  MapHeader m_header{};
+  const BYTE* m_materials = nullptr;
+  const BYTE* m_ranges = nullptr;
+  const BYTE* m_tileTypes = nullptr;
+  std::unique_ptr<CLineList> m_groundOutline;
+  std::unique_ptr<CLineList> m_ceilingOutline;
+  std::unique_ptr<CTinySprite> m_vertexMarker;
+  std::unique_ptr<CTinySprite> m_brushPreview;
+  DWORD m_brushRotation = 0;
+  std::unique_ptr<CLineList> m_sectorOutline;
+  D3DLIGHT9 m_light{};
+  int m_seamRule = 0;
+  // Set by every change of a land height since the map was read or made; an unchanged map keeps
+  // the maximum height it was read with, so that saving it gives back the same heights.
+  bool m_heightsChanged = true;
+};
+
+// The host used by terrains made without one.
+void SetTerrainHost(TerrainHost* host);
+TerrainHost* GetTerrainHost();

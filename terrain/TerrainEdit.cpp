@@ -1,0 +1,270 @@
+// Height editing: the tile and cell brushes, the single vertex, clamping to the ceiling, normals
+// and the matching of heights on the seams between sectors.
+#include "render/LineList.h"
+#include "services/Error.h"
+#include "terrain/Terrain.h"
+#include "terrain/TerrainBars.h"
+
+namespace {
+// Tile positions of the nine vertices of a tile's 3 x 3 grid, each once.
+constexpr int kTileGridSlots[9] = {0, 1, 2, 5, 8, 11, 12, 17, 23};
+// Positions, from 24 tile + 6 cell, of the four vertices of a cell.
+constexpr int kCellSlots[4] = {0, 1, 2, 5};
+}  // namespace
+
+bool CTerrain::StartBrush(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                          D3DXVECTOR3* picked) {
+  m_groundOutline->Clear();
+  m_ceilingOutline->Clear();
+  return m_loaded && PickPoint(picked, origin, direction);
+}
+
+void CTerrain::SelectTiles(CArray<BrushHit>& hits, int width, const D3DXVECTOR3* origin,
+                           const D3DXVECTOR3* direction, int surface) {
+  D3DXVECTOR3 picked;
+  if (!StartBrush(origin, direction, &picked)) return;
+  const D3DXVECTOR3 down(0, 0, -1);
+  for (int a = 1 - width; a <= width - 1; a += 2) {
+    for (int b = 1 - width; b <= width - 1; b += 2) {
+      const D3DXVECTOR3 start(picked.x + float(b), picked.y + float(a), 300.0f);
+      const int s = PickSector(&start, &down, surface);
+      if (s == -1) continue;
+      const int t = PickTile(s, &start, &down, surface);
+      if (t == -1) continue;
+      OutlineTiles(s, t, surface);
+      BrushHit hit;
+      hit.sector = s;
+      hit.tile = static_cast<DWORD>(t);
+      hit.height = picked.z;
+      hits.Add(hit);
+    }
+  }
+}
+
+void CTerrain::SelectCells(CArray<BrushHit>& hits, int width, const D3DXVECTOR3* origin,
+                           const D3DXVECTOR3* direction, int surface) {
+  D3DXVECTOR3 picked;
+  if (!StartBrush(origin, direction, &picked)) return;
+  const D3DXVECTOR3 down(0, 0, -350.0f);
+  const int first = -(width / 2);
+  for (int a = first; a < first + width; ++a) {
+    for (int b = first; b < first + width; ++b) {
+      const D3DXVECTOR3 start(picked.x + float(b), picked.y + float(a), 300.0f);
+      const int s = PickSector(&start, &down, surface);
+      if (s == -1) continue;
+      const int t = PickTile(s, &start, &down, surface);
+      if (t == -1) continue;
+      const int c = PickCell(s, t, &start, &down, surface);
+      if (c == -1) continue;
+      OutlineCells(s, t, c, surface);
+      BrushHit hit;
+      hit.sector = s;
+      hit.tile = static_cast<DWORD>(t);
+      hit.cell = static_cast<DWORD>(c);
+      hits.Add(hit);
+    }
+  }
+}
+
+void CTerrain::OutlineCorners(int sector, const int slots[4], int surface) {
+  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  if (vertices == nullptr) return;
+  D3DXVECTOR3 corners[4];
+  for (int i = 0; i < 4; ++i) corners[i] = D3DXVECTOR3(&vertices[IndexAt(slots[i])].x);
+  UnlockSectorVB(sector, surface);
+  const float ceiling = Bars() ? Bars()->GetHeightCeiling() : 0.0f;
+  for (int i = 0; i < 4; ++i) {
+    D3DXVECTOR3 a = corners[i];
+    D3DXVECTOR3 b = corners[(i + 1) % 4];
+    a.z += 0.1f;
+    b.z += 0.1f;
+    m_groundOutline->AddLine(a, b);
+    a.z = b.z = ceiling;
+    m_ceilingOutline->AddLine(a, b);
+  }
+}
+
+void CTerrain::OutlineTiles(int sector, int tile, int surface) {
+  if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
+  const int base = kTileSlots * tile;
+  const int slots[4] = {base + 1, base + 8, base + 23, base + 12};
+  OutlineCorners(sector, slots, surface);
+}
+
+void CTerrain::OutlineCells(int sector, int tile, int cell, int surface) {
+  if (tile < 0 || tile >= kSectorTiles || cell < 0 || cell > 3) throw CInvalidArgException();
+  const int p = kTileSlots * tile + 6 * cell;
+  const int slots[4] = {p + 1, p + 2, p + 5, p};
+  OutlineCorners(sector, slots, surface);
+}
+
+void CTerrain::RaiseSelectedTiles(const CArray<BrushHit>& hits, float step, int surface) {
+  m_seamRule = step > 0 ? 1 : 0;
+  for (const BrushHit& hit : hits) {
+    if (hit.sector == -1 || hit.tile == 0xFFFFFFFFu) continue;
+    RaiseTile(hit.sector, static_cast<int>(hit.tile), step, surface);
+  }
+}
+
+void CTerrain::RaiseSelectedCells(const CArray<BrushHit>& hits, float step, int surface) {
+  m_seamRule = step > 0 ? 1 : 0;
+  for (const BrushHit& hit : hits) {
+    if (hit.sector == -1 || hit.tile == 0xFFFFFFFFu || hit.cell == 0xFFFFFFFFu) continue;
+    RaiseCell(hit.sector, static_cast<int>(hit.tile), static_cast<int>(hit.cell), step, surface);
+  }
+}
+
+void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base, float step,
+                          int surface) {
+  if (!m_loaded) return;
+  TerrainVertex* vertices = LockSectorVB(sector, surface);
+  if (vertices == nullptr) return;
+  for (int i = 0; i < count; ++i) {
+    TerrainVertex& v = vertices[IndexAt(base + positions[i])];
+    v.z += step;
+    ClampHeight(&v.z);
+  }
+  ComputeNormals(vertices);
+  UnlockSectorVB(sector, surface);
+  TerrainSector& s = GetSector(sector);
+  if (surface == LandSurface) {
+    s.boxMax.z = GetVBMaxHeight(s.land);
+    m_heightsChanged = true;
+  }
+  MatchSeams();
+}
+
+void CTerrain::RaiseTile(int sector, int tile, float step, int surface) {
+  if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
+  RaiseSlots(sector, kTileGridSlots, 9, kTileSlots * tile, step, surface);
+}
+
+void CTerrain::RaiseCell(int sector, int tile, int cell, float step, int surface) {
+  if (tile < 0 || tile >= kSectorTiles || cell < 0 || cell > 3) throw CInvalidArgException();
+  RaiseSlots(sector, kCellSlots, 4, kTileSlots * tile + 6 * cell, step, surface);
+}
+
+void CTerrain::RaiseVertex(int sector, int slot, float step, int surface) {
+  m_seamRule = step > 0 ? 1 : 0;
+  const int positions[1] = {0};
+  RaiseSlots(sector, positions, 1, slot, step, surface);
+}
+
+void CTerrain::RaiseVerticesInRadius(int, int, float, float, int) {}
+
+void CTerrain::ClampHeight(float* height) {
+  if (*height < 0.0f) *height = 0.0f;
+  const float ceiling = Bars() ? Bars()->GetHeightCeiling() : *height;
+  if (*height > ceiling) *height = ceiling;
+}
+
+void CTerrain::ComputeNormals(TerrainVertex* vertices) {
+  const WORD* indices = m_indexList.GetData();
+  if (indices == nullptr || m_indexList.GetSize() < kIndexCount) return;
+  for (int t = 0; t < kSectorTriangles; ++t) {
+    TerrainVertex& a = vertices[indices[3 * t]];
+    TerrainVertex& b = vertices[indices[3 * t + 1]];
+    TerrainVertex& c = vertices[indices[3 * t + 2]];
+    const D3DXVECTOR3 p0(&a.x);
+    const D3DXVECTOR3 e1 = D3DXVECTOR3(&b.x) - p0;
+    const D3DXVECTOR3 e2 = D3DXVECTOR3(&c.x) - p0;
+    D3DXVECTOR3 n;
+    D3DXVec3Cross(&n, &e1, &e2);
+    D3DXVec3Normalize(&n, &n);
+    for (TerrainVertex* v : {&a, &b, &c}) {
+      v->nx = n.x;
+      v->ny = n.y;
+      v->nz = n.z;
+    }
+  }
+}
+
+void CTerrain::MatchHeights(float* a, float* b) const {
+  if (*a == *b) return;
+  const float value = m_seamRule == 1 ? (*a > *b ? *a : *b) : (*a < *b ? *a : *b);
+  *a = value;
+  *b = value;
+}
+
+namespace {
+// Both buffers of one seam, locked for reading and writing, the first one first.
+class SeamLock {
+ public:
+  SeamLock(IDirect3DVertexBuffer9* first, IDirect3DVertexBuffer9* second)
+      : m_first(first), m_second(second) {
+    void* data = nullptr;
+    HRESULT hr = first->Lock(0, 0, &data, 0);
+    if (FAILED(hr)) throw Error("Failed to lock VB", "Terrain", __LINE__, hr);
+    a = static_cast<TerrainVertex*>(data);
+    hr = second->Lock(0, 0, &data, 0);
+    if (FAILED(hr)) {
+      first->Unlock();
+      throw Error("Failed to lock VB", "Terrain", __LINE__, hr);
+    }
+    b = static_cast<TerrainVertex*>(data);
+  }
+  void Unlock() {
+    const HRESULT first = m_first->Unlock();
+    const HRESULT second = m_second->Unlock();
+    if (FAILED(first)) throw Error("Failed to Unlock VB", "Terrain", __LINE__, first);
+    if (FAILED(second)) throw Error("Failed to Unlock VB", "Terrain", __LINE__, second);
+  }
+  TerrainVertex* a = nullptr;
+  TerrainVertex* b = nullptr;
+
+ private:
+  IDirect3DVertexBuffer9* m_first;
+  IDirect3DVertexBuffer9* m_second;
+};
+}  // namespace
+
+void CTerrain::MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right) {
+  SeamLock lock(left, right);
+  for (int r = 0; r < kGridSide; ++r) {
+    MatchHeights(&lock.a[r * kGridSide + 32].z, &lock.b[r * kGridSide].z);
+  }
+  lock.Unlock();
+}
+
+void CTerrain::MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper) {
+  SeamLock lock(lower, upper);
+  for (int c = 0; c < kGridSide; ++c) {
+    MatchHeights(&lock.a[32 * kGridSide + c].z, &lock.b[c].z);
+  }
+  lock.Unlock();
+}
+
+void CTerrain::MatchSeams() {
+  const int X = static_cast<int>(m_header.sectorsX);
+  const int Y = static_cast<int>(m_header.sectorsY);
+  if (static_cast<long long>(X) * Y != GetSectorCount()) return;
+  for (int y = 0; y < Y; ++y) {
+    for (int x = 0; x + 1 < X; ++x) {
+      TerrainSector& a = GetSector(y * X + x);
+      TerrainSector& b = GetSector(y * X + x + 1);
+      MatchSeamLeftRight(a.land, b.land);
+      if (a.hasWater && b.hasWater) MatchSeamLeftRight(a.water, b.water);
+    }
+  }
+  for (int y = 0; y + 1 < Y; ++y) {
+    for (int x = 0; x < X; ++x) {
+      TerrainSector& a = GetSector(y * X + x);
+      TerrainSector& b = GetSector((y + 1) * X + x);
+      MatchSeamBottomTop(a.land, b.land);
+      if (a.hasWater && b.hasWater) MatchSeamBottomTop(a.water, b.water);
+    }
+  }
+}
+
+float CTerrain::GetVBMaxHeight(IDirect3DVertexBuffer9* buffer) {
+  void* data = nullptr;
+  const HRESULT hr = buffer->Lock(0, 0, &data, D3DLOCK_READONLY);
+  if (FAILED(hr)) throw Error("Failed to lock VB", "Terrain", __LINE__, hr);
+  const auto* vertices = static_cast<const TerrainVertex*>(data);
+  float highest = 0.0f;
+  for (int i = 0; i < kSectorVertices; ++i) {
+    if (vertices[i].z > highest) highest = vertices[i].z;
+  }
+  buffer->Unlock();
+  return highest;
+}

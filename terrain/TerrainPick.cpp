@@ -1,0 +1,141 @@
+// Ray tests against the terrain: every test scans sectors in array order and triangles in index
+// list order and answers the first hit, never the nearest.
+#include "render/Camera.h"
+#include "render/TinySprite.h"
+#include "services/Error.h"
+#include "terrain/Terrain.h"
+
+namespace {
+D3DXVECTOR3 Position(const TerrainVertex& v) { return D3DXVECTOR3(&v.x); }
+}  // namespace
+
+int CTerrain::FirstHit(const TerrainVertex* vertices, int first, int last,
+                       const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, float* u, float* v,
+                       float* distance) const {
+  const WORD* indices = m_indexList.GetData();
+  if (indices == nullptr || m_indexList.GetSize() < 3 * last) return -1;
+  for (int t = first; t < last; ++t) {
+    const D3DXVECTOR3 p0 = Position(vertices[indices[3 * t]]);
+    const D3DXVECTOR3 p1 = Position(vertices[indices[3 * t + 1]]);
+    const D3DXVECTOR3 p2 = Position(vertices[indices[3 * t + 2]]);
+    float hu = 0;
+    float hv = 0;
+    float hd = 0;
+    if (D3DXIntersectTri(&p0, &p1, &p2, origin, direction, &hu, &hv, &hd)) {
+      if (u) *u = hu;
+      if (v) *v = hv;
+      if (distance) *distance = hd;
+      return t;
+    }
+  }
+  return -1;
+}
+
+float CTerrain::GetHeightAt(float x, float y) {
+  const float top = m_header.maxHeight + 1.0f;
+  const D3DXVECTOR3 origin(x, y, top);
+  const D3DXVECTOR3 down(0, 0, -1);
+  for (const auto& sector : m_sectors) {
+    if (!D3DXBoxBoundProbe(&sector->boxMin, &sector->boxMax, &origin, &down)) continue;
+    TerrainVertex* vertices = nullptr;
+    LockBuffer(sector->land, &vertices, D3DLOCK_READONLY, "Failed to lock VB", __LINE__);
+    float distance = 0;
+    const int hit = FirstHit(vertices, 0, kSectorTriangles, &origin, &down, nullptr, nullptr,
+                             &distance);
+    sector->land->Unlock();
+    if (hit >= 0) return top - distance;
+  }
+  return 0.0f;
+}
+
+BOOL CTerrain::PickPoint(D3DXVECTOR3* out, const D3DXVECTOR3* origin,
+                         const D3DXVECTOR3* direction) {
+  if (m_camera == nullptr) return FALSE;
+  m_camera->BuildFrustum();
+  const CConvexVolume* frustum = m_camera->GetFrustum();
+  for (const auto& sector : m_sectors) {
+    if (frustum && frustum->Classify(&sector->volume) == 0) continue;
+    TerrainVertex* vertices = nullptr;
+    LockBuffer(sector->land, &vertices, D3DLOCK_READONLY, "Failed to lock VB", __LINE__);
+    float u = 0;
+    float v = 0;
+    const int hit = FirstHit(vertices, 0, kSectorTriangles, origin, direction, &u, &v, nullptr);
+    if (hit >= 0) {
+      const WORD* indices = m_indexList.GetData();
+      const D3DXVECTOR3 p0 = Position(vertices[indices[3 * hit]]);
+      const D3DXVECTOR3 p1 = Position(vertices[indices[3 * hit + 1]]);
+      const D3DXVECTOR3 p2 = Position(vertices[indices[3 * hit + 2]]);
+      D3DXVec3BaryCentric(out, &p0, &p1, &p2, u, v);
+      sector->land->Unlock();
+      return TRUE;
+    }
+    sector->land->Unlock();
+  }
+  return FALSE;
+}
+
+int CTerrain::PickSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface) {
+  for (int i = 0; i < GetSectorCount(); ++i) {
+    const TerrainSector& sector = *m_sectors[static_cast<std::size_t>(i)];
+    if (surface == WaterSurface && !sector.hasWater) continue;
+    if (D3DXBoxBoundProbe(&sector.boxMin, &sector.boxMax, origin, direction)) return i;
+  }
+  return -1;
+}
+
+int CTerrain::PickTile(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                       int surface) {
+  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  if (vertices == nullptr) return -1;
+  const int hit = FirstHit(vertices, 0, kSectorTriangles, origin, direction, nullptr, nullptr,
+                           nullptr);
+  UnlockSectorVB(sector, surface);
+  return hit < 0 ? -1 : hit / 8;
+}
+
+int CTerrain::PickCell(int sector, int tile, const D3DXVECTOR3* origin,
+                       const D3DXVECTOR3* direction, int surface) {
+  if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
+  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  if (vertices == nullptr) return -1;
+  const int hit = FirstHit(vertices, 8 * tile, 8 * tile + 8, origin, direction, nullptr, nullptr,
+                           nullptr);
+  UnlockSectorVB(sector, surface);
+  return hit < 0 ? -1 : (hit - 8 * tile) / 2;
+}
+
+int CTerrain::PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
+                         int surface) {
+  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  if (vertices == nullptr) return -1;
+  float u = 0;
+  float v = 0;
+  const int hit = FirstHit(vertices, 0, kSectorTriangles, origin, direction, &u, &v, nullptr);
+  int slot = -1;
+  if (hit >= 0) {
+    const int n = 3 * hit;
+    if (u < 0.5f && v < 0.5f) {
+      slot = n;
+    } else if (u > 0.5f && v < 0.5f) {
+      slot = n + 1;
+    } else if (u < 0.5f && v > 0.5f) {
+      slot = n + 2;
+    }
+  }
+  TerrainVertex chosen{};
+  if (slot >= 0) chosen = vertices[IndexAt(slot)];
+  UnlockSectorVB(sector, surface);
+  if (slot >= 0) m_vertexMarker->SetPosition(chosen.x, chosen.y, chosen.z + 0.1f);
+  return slot;
+}
+
+void CTerrain::SetVertexPosition(int sector, int slot, const D3DXVECTOR3* position, int surface) {
+  const int vertex = IndexAt(slot);
+  TerrainVertex* vertices = LockSectorVB(sector, surface);
+  if (vertices == nullptr) return;
+  vertices[vertex].x = position->x;
+  vertices[vertex].y = position->y;
+  vertices[vertex].z = position->z;
+  UnlockSectorVB(sector, surface);
+  if (surface == LandSurface) m_heightsChanged = true;
+}
