@@ -1,0 +1,191 @@
+#include "services/ResourceOperations.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/File.h"
+#include "platform/win/FileFind.h"
+#include "platform/win/LastError.h"
+#include "platform/win/Paths.h"
+#include "services/Error.h"
+
+namespace {
+
+constexpr const char* kPlace = "ResourceOperations";
+
+// The system error box for the current last error; the caller returns FALSE.
+BOOL Fail(int line) {
+  Error(kPlace, line);
+  return FALSE;
+}
+
+BOOL FailWith(DWORD code, int line) {
+  SetLastError(code);
+  return Fail(line);
+}
+
+DWORD MemberTime(const CString& name) {
+  WIN32_FIND_DATAA found;
+  const HANDLE find = FindFirstFileA(name, &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindClose(find);
+  return win::ArchiveFileTime(found.ftLastWriteTime);
+}
+
+// A new, empty file beside the target whose permissions will be the target's (or those a new
+// file gets), so the rename changes nothing but the contents.
+std::string CreateBeside(const std::string& target) {
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    win::SetLastErrorFromErrno(errno);
+    return {};
+  }
+  struct stat st;
+  mode_t mode;
+  if (::stat(target.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  ::close(fd);
+  return temp;
+}
+
+// Makes the written bytes durable before the rename publishes them.
+bool SyncToDisk(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    win::SetLastErrorFromErrno(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  ::close(fd);
+  return true;
+}
+
+// Deletes the temporary file when the archive is not committed.
+class TempFile {
+ public:
+  explicit TempFile(std::string path) : m_path(std::move(path)) {}
+  ~TempFile() {
+    if (!m_path.empty()) ::unlink(m_path.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return m_path; }
+  void Keep() { m_path.clear(); }
+
+ private:
+  std::string m_path;
+};
+
+// Copies one member into the archive at offset and fills its entry; FALSE after the box. Writes
+// throw CFileException, which the caller turns into the same box.
+BOOL AddMember(CFile& archive, const CString& name, DWORD offset, DWORD namesSoFar,
+               ResourceEntry& entry) {
+  CFile member;
+  if (!member.Open(name, CFile::modeRead | CFile::typeBinary)) return Fail(__LINE__);
+  const ULONGLONG length = member.GetLength();
+  if (name.GetLength() > 0xFFFF) return FailWith(ERROR_FILENAME_EXCED_RANGE, __LINE__);
+  if (length > 0xFFFFFFFFu - offset) return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
+  auto data = std::make_unique_for_overwrite<BYTE[]>(std::size_t(length));
+  if (length && member.Read(data.get(), UINT(length)) != length)
+    return FailWith(ERROR_READ_FAULT, __LINE__);
+  member.Close();
+  archive.Seek(LONGLONG(offset), CFile::begin);
+  if (length) archive.Write(data.get(), UINT(length));
+
+  entry.next = -1;
+  entry.dataSize = DWORD(length);
+  entry.dataOffset = offset;
+  entry.time = MemberTime(name);
+  entry.nameLength = WORD(name.GetLength());
+  entry.nameOffset = namesSoFar;
+  return TRUE;
+}
+
+}  // namespace
+
+void PlaceResourceEntries(const ResourceEntry* entries, ResourceEntry* table, DWORD count,
+                          const char* names) {
+  for (DWORD s = 0; s < count; ++s) {
+    table[s] = ResourceEntry{};
+    table[s].next = -1;
+  }
+  // A data offset of 0 marks a free slot: no member's data starts inside the header.
+  auto isFree = [&](DWORD s) { return table[s].dataOffset == 0; };
+  for (DWORD i = 0; i < count; ++i) {
+    const ResourceEntry& entry = entries[i];
+    DWORD slot =
+        ResourceWriterBucket(std::string_view(names + entry.nameOffset, entry.nameLength), count);
+    if (!isFree(slot)) {
+      DWORD last = slot;
+      while (table[last].next != -1) last = DWORD(table[last].next);
+      slot = count - 1;
+      while (!isFree(slot)) --slot;
+      table[last].next = LONG(slot);
+    }
+    table[slot] = entry;
+    table[slot].next = -1;
+  }
+}
+
+BOOL BuildResourceArchive(const CString& path, const CStringArray& names) {
+  const std::string target = win::HostPath(path.str());
+  if (target.empty()) return Fail(__LINE__);
+  TempFile temp(CreateBeside(target));
+  if (temp.path().empty()) return Fail(__LINE__);
+
+  CFile archive;
+  if (!archive.Open(temp.path().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    return Fail(__LINE__);
+  try {
+    const DWORD count = DWORD(names.GetSize());
+    std::vector<ResourceEntry> entries(count);
+    std::string block;
+    DWORD offset = sizeof(ResourceHeader);
+    for (DWORD i = 0; i < count; ++i) {
+      const CString& name = names[INT_PTR(i)];
+      if (block.size() + std::size_t(name.GetLength()) > 0xFFFFFFFFu)
+        return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
+      if (!AddMember(archive, name, offset, DWORD(block.size()), entries[i])) return FALSE;
+      block += name.str();
+      offset += entries[i].dataSize;
+    }
+    const std::uint64_t tableEnd =
+        std::uint64_t(offset) + std::uint64_t(count) * sizeof(ResourceEntry);
+    if (tableEnd + block.size() > 0xFFFFFFFFu) return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
+    std::vector<ResourceEntry> table(count);
+    PlaceResourceEntries(entries.data(), table.data(), count, block.data());
+
+    const ResourceHeader header = {kResourceMagic, count, offset, DWORD(block.size())};
+    archive.Seek(0, CFile::begin);
+    archive.Write(&header, sizeof(header));
+    archive.Seek(LONGLONG(offset), CFile::begin);
+    if (count) archive.Write(table.data(), UINT(count * sizeof(ResourceEntry)));
+    if (!block.empty()) archive.Write(block.data(), UINT(block.size()));
+    archive.Flush();
+    archive.Close();
+  } catch (const CFileException&) {
+    return Fail(__LINE__);
+  }
+  if (!SyncToDisk(temp.path())) return Fail(__LINE__);
+  if (::rename(temp.path().c_str(), target.c_str()) != 0) {
+    win::SetLastErrorFromErrno(errno);
+    return Fail(__LINE__);
+  }
+  temp.Keep();
+  return TRUE;
+}
