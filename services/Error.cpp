@@ -1,5 +1,6 @@
 #include "services/Error.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/d3d/D3DTypes.h"
@@ -72,4 +73,21 @@ Warning::Warning(const char* message) { ShowWarning(Text(message)); }
 
 Warning::Warning(const char* first, const char* second) {
   ShowWarning(Text(first) + " " + Text(second));
+}
+
+int RunOutermost(const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const Error&) {
+    return kErrorExitStatus;
+  } catch (const CException& e) {
+    e.ReportError();
+    return kErrorExitStatus;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "Landwright: unexpected failure: %s\n", e.what());
+    return kErrorExitStatus;
+  } catch (...) {
+    std::fprintf(stderr, "Landwright: unexpected failure\n");
+    return kErrorExitStatus;
+  }
 }

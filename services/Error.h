@@ -7,6 +7,7 @@
 // which shows nothing more and ends the program with a failure status.
 
 #include <exception>
+#include <functional>
 
 #include "platform/win/FileException.h"
 #include "platform/win/Types.h"
@@ -39,3 +40,13 @@ class Warning {
   // caption "Warning": first + " " + second.
   Warning(const char* first, const char* second);
 };
+
+// The status with which the program ends after a thrown Error.
+constexpr int kErrorExitStatus = 1;
+
+// The outermost handler, around start-up and the message loop: runs body and returns its status.
+// A thrown Error ends it with kErrorExitStatus and nothing further shown (its box is already
+// shown); the destructors on the unwound path have run by then. A class-library exception that
+// escapes start-up shows its own box first; anything else is written to standard error. Both end
+// with the same status.
+int RunOutermost(const std::function<int()>& body);

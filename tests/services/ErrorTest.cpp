@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include "platform/d3d/D3DTypes.h"
 #include "platform/win/LastError.h"
@@ -90,4 +94,69 @@ TEST(Error, FileExceptionTextIsCutTo1023Characters) {
   Error(fe, "MapDoc", 1);
   const std::string& text = lwtest::Boxes().Boxes().at(0).text;
   EXPECT_EQ(text.size(), 1023u + std::string("\nFile MapDoc\nLine 1").size());
+}
+
+namespace {
+
+// Runs body under the outermost handler in a child process whose boxes (and one destructor on
+// the unwound path) are written to a pipe; returns the exit status and what the pipe got.
+std::pair<int, std::string> RunInChild(const std::function<int()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, "pipe"};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    const int out = fds[1];
+    auto say = [out](const std::string& s) {
+      if (::write(out, s.data(), s.size()) < 0) ::_exit(99);
+    };
+    win::SetMessageBoxPresenter([say](const win::MessageBoxRequest& r) {
+      say("box:" + r.caption + ":" + r.text + "\n");
+      return IDOK;
+    });
+    struct Witness {
+      std::function<void(const std::string&)> say;
+      ~Witness() { say("unwound\n"); }
+    };
+    const int status = RunOutermost([&] {
+      Witness witness{say};
+      return body();
+    });
+    ::_exit(status);
+  }
+  ::close(fds[1]);
+  std::string got;
+  char buf[256];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+    got.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int wstatus = 0;
+  ::waitpid(pid, &wstatus, 0);
+  return {WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, got};
+}
+
+}  // namespace
+
+TEST(Error, AThrownErrorEndsTheProgramAfterItsOneBox) {
+  auto [status, got] = RunInChild([]() -> int { throw Error("Direct3D 9.0c not installed"); });
+  EXPECT_EQ(status, kErrorExitStatus);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(got, "box:Error:Direct3D 9.0c not installed\nunwound\n");
+}
+
+TEST(Error, AnErrorOnlyShownLeavesTheProgramRunning) {
+  auto [status, got] = RunInChild([] {
+    Error("Wrong format", "a.mob");  // shown, dropped; the operation returns failure
+    return 0;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(got, "box:Error:Wrong format a.mob\nunwound\n");
+}
+
+TEST(Error, AClassLibraryExceptionEscapingStartUpShowsItsBoxAndEnds) {
+  auto [status, got] =
+      RunInChild([]() -> int { throw CFileException(CFileException::hardIO, 31, "x.res"); });
+  EXPECT_EQ(status, kErrorExitStatus);
+  EXPECT_EQ(got.rfind("unwound\nbox:Landwright:", 0), 0u) << got;
+  EXPECT_NE(got.find("x.res"), std::string::npos);
 }
