@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/Resources.h"
+#include "platform/win/Exception.h"
 #include "platform/win/MessageBox.h"
 
 namespace winui {
@@ -34,6 +35,10 @@ bool Dispatch(const std::function<void()>& handler) {
   try {
     handler();
     return true;
+  } catch (const CException& e) {
+    // File exceptions and the arrays' invalid-argument exception: the class library's own box.
+    e.ReportError();
+    return false;
   } catch (...) {
     const std::exception_ptr current = std::current_exception();
     for (const auto& recognise : Recognisers()) {

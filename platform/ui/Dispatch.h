@@ -35,8 +35,8 @@ auto Guarded(F f) {
 }
 
 // A recogniser of a recoverable exception: answers the text of its box, or nullopt when the
-// exception is not of its type. The class library's two types are recognised from the start;
-// further ones may be added (they are tried after those, in order).
+// exception is not of its type. The class library's exceptions (CException and its kinds) are
+// recognised from the start; further ones may be added (tried after those, in order).
 using ShownException = std::function<std::optional<std::string>(const std::exception_ptr&)>;
 void AddShownException(ShownException recogniser);
 

@@ -211,7 +211,16 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask) {
   QTreeWidget* w = Tree();
   QTreeWidgetItem* item = Item(index);
   if (item == nullptr) return FALSE;
-  if (mask & LVIS_SELECTED) item->setSelected((state & LVIS_SELECTED) != 0);
+  if (mask & LVIS_SELECTED) {
+    const bool select = (state & LVIS_SELECTED) != 0;
+    if (select && (GetStyle() & LVS_SINGLESEL)) {
+      // A single-selection list gives up the old selection for the new one.
+      w->selectionModel()->select(w->indexFromItem(item),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+      item->setSelected(select);
+    }
+  }
   if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) {
     w->selectionModel()->setCurrentIndex(w->indexFromItem(item), QItemSelectionModel::NoUpdate);
   }
