@@ -24,15 +24,16 @@ constexpr int kMaxEmPixels = 2048;
 constexpr std::int64_t kMaxSectionPixels = std::int64_t{16384} * 16384;
 constexpr std::size_t kFaceNameLength = 31;
 
+// Never destroyed, so that objects released by other static destructors still find them.
 std::recursive_mutex& Mutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
+  static auto* mutex = new std::recursive_mutex;
+  return *mutex;
 }
 
 // Every live object and context, so that a stale or foreign handle is refused, not used.
 std::unordered_set<const void*>& Live() {
-  static std::unordered_set<const void*> live;
-  return live;
+  static auto* live = new std::unordered_set<const void*>;
+  return *live;
 }
 
 bool IsLive(const void* p) { return p && Live().count(p) != 0; }

@@ -35,7 +35,9 @@ struct Flattener {
   // the chordal error of a piece of parameter length h is at most |B''| h^2 / 8.
   int Segments(double maxSecondDerivative) const {
     const double n = std::ceil(std::sqrt(maxSecondDerivative / (8 * tolerance)));
-    return std::clamp(static_cast<int>(std::isfinite(n) ? n : 1), 1, kMaxCurveSegments);
+    // Clamped while still a double: converting a huge or NaN double to int is undefined.
+    if (!(n >= 1)) return 1;
+    return static_cast<int>(std::min<double>(n, kMaxCurveSegments));
   }
 
   static Point P(const FT_Vector* v) { return {double(v->x), double(v->y)}; }
