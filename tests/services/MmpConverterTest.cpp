@@ -9,29 +9,18 @@
 
 #include "services/MmpConverter.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/MmpBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kDXT1 = 0x31545844;  // "DXT1"
-constexpr std::uint32_t kDXT3 = 0x33545844;  // "DXT3"
-constexpr std::uint32_t kPNT3 = 0x33544E50;  // "PNT3"
-
-struct MmpSpec {
-  std::uint32_t width = 4, height = 4, mips = 1, format = 0x8888, bpp = 32;
-  std::uint32_t alpha = 0, red = 0, green = 0, blue = 0;
-};
-
-// The 76-byte .mmp header (19 words) followed by the pixel data.
-Bytes BuildMmp(const MmpSpec& s, const Bytes& pixels) {
-  lwtest::ByteBuilder b;
-  b.U32(0x4D4D5000).U32(s.width).U32(s.height).U32(s.mips).U32(s.format).U32(s.bpp).U32(s.alpha);
-  b.U32(0xAAAAAAAA).U32(0xAAAAAAAA).U32(s.red).U32(0xBBBBBBBB).U32(0xBBBBBBBB).U32(s.green);
-  b.U32(0xCCCCCCCC).U32(0xCCCCCCCC).U32(s.blue).U32(1).U32(2).U32(3);
-  return b.Bytes(pixels).bytes();
-}
+using lwtest::BuildMmp;
+using lwtest::MmpSpec;
+constexpr std::uint32_t kDXT1 = lwtest::kMmpDXT1;
+constexpr std::uint32_t kDXT3 = lwtest::kMmpDXT3;
+constexpr std::uint32_t kPNT3 = lwtest::kMmpPNT3;
 
 Bytes Convert(const Bytes& mmp, BOOL* ok = nullptr) {
   auto image = std::make_unique<BYTE[]>(mmp.size());

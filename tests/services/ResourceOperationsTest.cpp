@@ -125,8 +125,8 @@ TEST(PlaceResourceEntries, PlacesCollisionsInTheHighestFreeSlot) {
     PlaceResourceEntries(entries.data(), table.data(), DWORD(table.size()), names.data());
     for (std::size_t i = 0; i < c.names.size(); ++i) {
       const auto [slot, next] = c.slotsAndNext[i];
-      EXPECT_EQ(table[slot].dataOffset, 16 + i) << c.names[i];
-      EXPECT_EQ(table[slot].next, next) << c.names[i];
+      EXPECT_EQ(DWORD(table[slot].dataOffset), 16 + i) << c.names[i];
+      EXPECT_EQ(LONG(table[slot].next), next) << c.names[i];
     }
   }
 }
