@@ -239,6 +239,21 @@ bool AddGlyph(const std::vector<Contour>& contours, double xOffset, double scale
 
 }  // namespace
 
+bool AppendExtrudedContours(const std::vector<std::vector<D3DXVECTOR2>>& contours, float extrusion,
+                            TextMesh& out) {
+  if (!std::isfinite(extrusion) || extrusion < 0) return false;
+  std::vector<Contour> polygons;
+  for (const auto& c : contours) {
+    Contour& p = polygons.emplace_back();
+    for (const D3DXVECTOR2& v : c) {
+      if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
+      if (p.empty() || p.back().x != v.x || p.back().y != v.y) p.push_back({v.x, v.y});
+    }
+  }
+  MeshWriter writer{out};
+  return AddGlyph(Tidy(std::move(polygons)), 0, 1, extrusion, writer);
+}
+
 HRESULT BuildTextMesh(HDC dc, const char* text, float deviation, float extrusion, TextMesh& out) {
   out = TextMesh();
   if (!text || !std::isfinite(deviation) || !std::isfinite(extrusion) || deviation < 0 ||

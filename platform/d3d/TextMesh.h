@@ -19,3 +19,9 @@ struct TextMesh {
 // without an outline (spaces) only advance. Fails with E_FAIL without a selected font and with
 // E_INVALIDARG for a null text or a negative or non-finite deviation or extrusion.
 HRESULT BuildTextMesh(HDC dc, const char* text, float deviation, float extrusion, TextMesh& out);
+
+// Appends the solid that the closed polygons (filled by the nonzero winding rule, in the xy
+// plane, unscaled) sweep from z = 0 to z = -extrusion, with the same caps, walls and winding as
+// the text. False for a non-finite point or a negative extrusion.
+bool AppendExtrudedContours(const std::vector<std::vector<D3DXVECTOR2>>& contours, float extrusion,
+                            TextMesh& out);

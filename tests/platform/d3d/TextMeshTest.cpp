@@ -164,6 +164,47 @@ TEST(TextMesh, DeviationSetsTheDetail) {
   EXPECT_NEAR(a.hi.x, b.hi.x, 0.05f);
 }
 
+double FrontArea(const TextMesh& m) {
+  double area = 0;
+  for (std::size_t t = 0; t < m.indices.size(); t += 3) {
+    const D3DXVECTOR3 &p0 = m.positions[m.indices[t]], &p1 = m.positions[m.indices[t + 1]],
+                      &p2 = m.positions[m.indices[t + 2]];
+    if (m.normals[m.indices[t]].z < 0.5f) continue;
+    const D3DXVECTOR3 e1 = p1 - p0, e2 = p2 - p0;
+    D3DXVECTOR3 g;
+    area += D3DXVec3Length(D3DXVec3Cross(&g, &e1, &e2)) / 2.0;
+  }
+  return area;
+}
+
+TEST(TextMesh, OverlapsFillByNonzeroWinding) {
+  // Two 2 x 2 squares overlapping in a 1 x 1 square. Wound the same way, the overlap has
+  // winding 2: filled under the nonzero rule (area 7), where GLU's default odd rule would
+  // leave a hole (area 6). Wound against each other, the overlap has winding 0.
+  const std::vector<D3DXVECTOR2> a = {{0, 0}, {0, 2}, {2, 2}, {2, 0}};
+  const std::vector<D3DXVECTOR2> b = {{1, 1}, {1, 3}, {3, 3}, {3, 1}};
+  const std::vector<D3DXVECTOR2> bReversed(b.rbegin(), b.rend());
+  struct Case {
+    std::vector<std::vector<D3DXVECTOR2>> contours;
+    double area;
+  };
+  const Case cases[] = {{{a}, 4}, {{a, b}, 7}, {{a, bReversed}, 6}};
+  for (const Case& c : cases) {
+    TextMesh m;
+    ASSERT_TRUE(AppendExtrudedContours(c.contours, 0.5f, m));
+    EXPECT_NEAR(FrontArea(m), c.area, 1e-5);
+  }
+  // A single square (either winding) is a closed box with outward normals.
+  for (const auto& square : {a, bReversed}) {
+    TextMesh m;
+    ASSERT_TRUE(AppendExtrudedContours({square}, 0.5f, m));
+    ExpectClosedAndOutward(m, 0.5f);
+  }
+  TextMesh m;
+  EXPECT_FALSE(AppendExtrudedContours({{{0, 0}, {std::nanf(""), 1}, {1, 0}}}, 0.5f, m));
+  EXPECT_FALSE(AppendExtrudedContours({a}, -1, m));
+}
+
 TEST(TextMesh, Failures) {
   LabelDC f;
   TextMesh m;
