@@ -3,6 +3,7 @@
 // or a negative size or count, throws CInvalidArgException (never the editor's Error).
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "platform/win/CString.h"
@@ -34,8 +35,9 @@ class CArray {
 
   void SetAtGrow(INT_PTR index, ARG_TYPE element) {
     if (index < 0) throw CInvalidArgException();
+    TYPE copy = element;  // element may live in this array, which may move
     if (index >= GetSize()) m_data.resize(static_cast<std::size_t>(index) + 1);
-    m_data[static_cast<std::size_t>(index)] = element;
+    m_data[static_cast<std::size_t>(index)] = std::move(copy);
   }
 
   // Returns the new element's index.
@@ -54,8 +56,9 @@ class CArray {
   // index may equal the size (appends); inserting beyond it grows the array as SetAtGrow does.
   void InsertAt(INT_PTR index, ARG_TYPE element, INT_PTR count = 1) {
     if (index < 0 || count < 0) throw CInvalidArgException();
+    const TYPE copy = element;  // element may live in this array, which may move
     if (index > GetSize()) m_data.resize(static_cast<std::size_t>(index));
-    m_data.insert(m_data.begin() + index, static_cast<std::size_t>(count), element);
+    m_data.insert(m_data.begin() + index, static_cast<std::size_t>(count), copy);
   }
   void RemoveAt(INT_PTR index, INT_PTR count = 1) {
     if (index < 0 || count < 0 || index > GetSize() || count > GetSize() - index)

@@ -22,18 +22,23 @@ bool Exists(const std::string& path) {
   return !path.empty() && ::lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> Split(std::string_view path) {
-  std::vector<std::string> parts;
+struct Piece {
+  std::string name;
+  char separator = 0;  // the separator that follows it, 0 at the end
+};
+
+std::vector<Piece> Split(std::string_view path) {
+  std::vector<Piece> parts;
   std::string cur;
   for (char c : path) {
     if (c == '/' || c == '\\') {
-      if (!cur.empty()) parts.push_back(std::move(cur));
+      if (!cur.empty()) parts.push_back({std::move(cur), c});
       cur.clear();
     } else {
       cur += c;
     }
   }
-  if (!cur.empty()) parts.push_back(std::move(cur));
+  if (!cur.empty()) parts.push_back({std::move(cur), 0});
   return parts;
 }
 
@@ -87,19 +92,36 @@ std::string ResolveCase(std::string_view path) {
   const std::string whole(path);
   if (Exists(whole)) return whole;
   std::string dir = !path.empty() && (path[0] == '/' || path[0] == '\\') ? "/" : "";
-  const std::vector<std::string> parts = Split(path);
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const std::string& part = parts[i];
+  const std::vector<Piece> parts = Split(path);
+  std::size_t i = 0;
+  while (i < parts.size()) {
+    // A name may hold '\' itself (a folder the user chose): the longest run of pieces joined by
+    // '\' that exists wins over the single piece.
+    std::size_t last = i;
+    while (last + 1 < parts.size() && parts[last].separator == '\\') ++last;
+    bool found = false;
+    for (std::size_t j = last; j > i && !found; --j) {
+      std::string name = parts[i].name;
+      for (std::size_t k = i + 1; k <= j; ++k) name += "\\" + parts[k].name;
+      if (Exists(Join(dir, name))) {
+        dir = Join(dir, name);
+        i = j + 1;
+        found = true;
+      }
+    }
+    if (found) continue;
+    const std::string& part = parts[i].name;
     std::string next = Join(dir, part);
     if (part != "." && part != ".." && !Exists(next)) {
       const std::string match = MatchInDir(dir, part);
       if (match.empty()) {
-        for (std::size_t j = i + 1; j < parts.size(); ++j) next = Join(next, parts[j]);
+        for (std::size_t j = i + 1; j < parts.size(); ++j) next = Join(next, parts[j].name);
         return next;
       }
       next = Join(dir, match);
     }
     dir = std::move(next);
+    ++i;
   }
   return dir;
 }

@@ -7,9 +7,10 @@
 //    per-user private folder; <name> must be a safe single name, or the name resolves to nothing;
 //  - a name that exists as given is used as given, so a '\' in a name the user chose stays a
 //    character of that name;
-//  - otherwise '\' counts as a separator too (the program joins its own names with '\') and each
-//    component that is missing is matched without regard to ASCII case, one at a time. The first
-//    missing component and the rest are kept as written, so a new file keeps its spelling.
+//  - otherwise '\' counts as a separator too (the program joins its own names with '\'), except
+//    where pieces joined by '\' name an entry that exists (a user's folder "a\b" + "\x.mp"), and
+//    each component that is missing is matched without regard to ASCII case, one at a time. The
+//    first missing component and the rest are kept as written, so a new file keeps its spelling.
 
 #include <string>
 #include <string_view>

@@ -29,6 +29,11 @@ TEST(Array, GrowsShrinksAndKeepsOrder) {
   w.RemoveAt(0);
   EXPECT_EQ(w[0], 20);
   w.SetAtGrow(6, 7);
+  CStringArray names;
+  names.Add("first");
+  names.SetAtGrow(100, names[0]);  // the source moves while the array grows
+  names.InsertAt(200, names[100]);
+  EXPECT_EQ(names[200], "first");
   EXPECT_EQ(w.GetSize(), 7);
   EXPECT_EQ(w[5], 0);
   w.SetSize(2);

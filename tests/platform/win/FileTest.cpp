@@ -128,6 +128,8 @@ TEST(File, NamesResolveWithoutRegardToCase) {
   ASSERT_EQ(::mkdir((root + "/Game/RES").c_str(), 0755), 0);
   WriteBytes(root + "/Game/RES/Camera.BMP", "bm");
   WriteBytes(root + "/Game/exact\\name", "raw");
+  ASSERT_EQ(::mkdir((root + "/Game/a\\b").c_str(), 0755), 0);  // a folder named with a '\'
+  WriteBytes(root + "/Game/a\\b/x.mp", "bs");
 
   struct Case {
     std::string name;
@@ -136,6 +138,7 @@ TEST(File, NamesResolveWithoutRegardToCase) {
       {root + "/Game/RES/Camera.BMP", "bm"},   {root + "/game/res/camera.bmp", "bm"},
       {root + "/GAME\\res\\CAMERA.bmp", "bm"},  // the program's own '\' names
       {root + "/Game/exact\\name", "raw"},      // a real '\' in a name is kept
+      {root + "/game/a\\b\\X.mp", "bs"},        // ... also with the program's '\' after it
       {root + "/game/res/camera.bm", nullptr}, {root + "/game/nothere/camera.bmp", nullptr},
   };
   for (const auto& c : cases) {
