@@ -67,22 +67,32 @@ std::optional<FaceLocation> Match(const char* family, int weight, bool italic) {
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
 
+  // The file of a prepared match when it is scalable.
+  const auto scalableFile = [](FcPattern* font) -> std::optional<FaceLocation> {
+    FcBool scalable = FcFalse;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
+        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file)
+      return std::nullopt;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    return FaceLocation{reinterpret_cast<const char*>(file), index};
+  };
+
   std::optional<FaceLocation> found;
   FcResult result = FcResultNoMatch;
-  FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+  if (FcPattern* best = FcFontMatch(nullptr, pattern, &result)) {
+    found = scalableFile(best);
+    FcPatternDestroy(best);
+  }
+  // The best match is a bitmap face: take the nearest scalable one instead.
+  FcFontSet* sorted = found ? nullptr : FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   if (sorted) {
     for (int i = 0; i < sorted->nfont && !found; ++i) {
-      FcPattern* font = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i]);
-      if (!font) continue;
-      FcBool scalable = FcFalse;
-      FcChar8* file = nullptr;
-      int index = 0;
-      if (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && scalable &&
-          FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch && file) {
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        found = FaceLocation{reinterpret_cast<const char*>(file), index};
+      if (FcPattern* font = FcFontRenderPrepare(nullptr, pattern, sorted->fonts[i])) {
+        found = scalableFile(font);
+        FcPatternDestroy(font);
       }
-      FcPatternDestroy(font);
     }
     FcFontSetDestroy(sorted);
   }
