@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <memory>
 
 namespace {
@@ -199,11 +200,16 @@ bool AddGlyph(const std::vector<Contour>& contours, double xOffset, double scale
   }
   const bool counterClockwise = area > 0;
   const D3DXVECTOR3 front(0, 0, 1), back(0, 0, -1);
+  // The caps share their vertices: one front and one back vertex per outline point.
+  std::map<std::pair<double, double>, std::pair<std::uint32_t, std::uint32_t>> shared;
   for (std::size_t i = 0; i + 2 < tris.size(); i += 3) {
     std::uint32_t f[3], b[3];
     for (int k = 0; k < 3; ++k) {
-      f[k] = w.Vertex(at(tris[i + k], 0), front);
-      b[k] = w.Vertex(at(tris[i + k], -depth), back);
+      const Point p = tris[i + k];
+      auto [it, added] = shared.try_emplace({p.x, p.y});
+      if (added) it->second = {w.Vertex(at(p, 0), front), w.Vertex(at(p, -depth), back)};
+      f[k] = it->second.first;
+      b[k] = it->second.second;
     }
     // Clockwise seen from +z for the front, from -z for the back.
     if (counterClockwise)
