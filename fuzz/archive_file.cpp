@@ -25,6 +25,11 @@ const std::string& ArchivePath() {
     close(fd);
     return name;
   }();
+  static const bool removed = [] {
+    std::atexit([] { std::remove(path.c_str()); });
+    return true;
+  }();
+  (void)removed;
   return path;
 }
 
