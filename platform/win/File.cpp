@@ -148,7 +148,9 @@ ULONGLONG CFile::GetPosition() const {
 
 void CFile::Flush() {
   RequireOpen();
-  // The descriptor is unbuffered: written bytes are already with the system.
+  // Written bytes are with the system already; this makes them durable, so that a save can
+  // rename its finished file over the old one safely.
+  if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS) Throw(errno);
 }
 
 void CFile::Close() {

@@ -49,6 +49,7 @@ class CFile {
   virtual ULONGLONG GetLength() const;
   virtual void SetLength(ULONGLONG newLength);
   virtual ULONGLONG GetPosition() const;
+  // Makes the written bytes durable (fsync).
   virtual void Flush();
   virtual void Close();
   // Closes without throwing.
