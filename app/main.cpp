@@ -1,20 +1,22 @@
 // The editor's entry point.
 #include <QApplication>
-#include <QMainWindow>
 #include <clocale>
 
+#include "app/LandwrightApp.h"
+#include "platform/ui/QtMessageBox.h"
 #include "services/Error.h"
 
 int main(int argc, char** argv) {
   // A thrown Error ends the program here, after its one box, with a failure status.
   return RunOutermost([&] {
-    QApplication app(argc, argv);
+    // Built first, so that the status line's seconds count from the program's start; its
+    // windows go before Qt's application object does.
+    CLandwrightApp app;
+    QApplication qtApp(argc, argv);
     // Qt takes the numeric locale from the environment; the editor's number texts need "C".
     std::setlocale(LC_NUMERIC, "C");
-    QMainWindow frame;
-    frame.setWindowTitle("Untitled - Landwright");
-    frame.resize(1024, 768);
-    frame.show();
-    return app.exec();
+    winui::InstallQtMessageBoxPresenter();
+    // Qt has taken its own options from the command line by now.
+    return app.Run(QApplication::arguments());
   });
 }

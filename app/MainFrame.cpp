@@ -1,0 +1,175 @@
+#include "app/MainFrame.h"
+
+#include <QDockWidget>
+#include <iterator>
+#include <utility>
+#include <QVBoxLayout>
+
+#include "app/LandwrightApp.h"
+#include "app/MapDoc.h"
+#include "app/MapView.h"
+#include "platform/ui/FrameCommands.h"
+#include "platform/ui/Styles.h"
+
+namespace {
+
+constexpr const char* kAppWindowTitle = "VH Level Editor";
+constexpr UINT kResource = 128;
+// The message pane and the CAPS, NUM and SCRL indicators.
+constexpr UINT kIndicators[] = {0, 59137, 59138, 59139};
+
+constexpr UINT kMesh = 32772;
+constexpr UINT kNewTerrain = 32813;
+constexpr UINT kOpenMpr = 32780;
+constexpr UINT kLoadMpr = 32820;
+constexpr UINT kSaveMpr = 32819;
+constexpr UINT kSaveMprAs = 32805;
+constexpr UINT kAppAbout = 57664;
+constexpr UINT kFileNew = 57600;
+constexpr UINT kFileOpen = 57601;
+
+// A dock without a title bar that cannot be moved, closed or floated: the rebar's place.
+QDockWidget* FixedDock(QMainWindow* frame, QWidget* content) {
+  auto* dock = new QDockWidget(frame);
+  dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+  dock->setTitleBarWidget(new QWidget(dock));
+  dock->setWidget(content);
+  return dock;
+}
+
+}  // namespace
+
+BOOL CReBar::Create(QWidget* parent) {
+  m_widget = new QWidget(parent);
+  auto* layout = new QVBoxLayout(m_widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addStretch(1);
+  return TRUE;
+}
+
+int CReBar::AddBar(CDialogBar& bar) {
+  QWidget* widget = bar.GetWidget();
+  widget->setParent(m_widget);
+  widget->setFixedSize(bar.GetTemplateSize());
+  auto* layout = static_cast<QVBoxLayout*>(m_widget->layout());
+  layout->insertWidget(layout->count() - 1, widget);
+  widget->show();
+  m_bands.emplace_back(widget);
+  return int(m_bands.size()) - 1;
+}
+
+void CReBar::ShowBand(int band, BOOL show) {
+  if (band < 0 || band >= int(m_bands.size()) || !m_bands[band]) return;
+  m_bands[band]->setVisible(show != FALSE);
+}
+
+BOOL CReBar::IsBandVisible(int band) const {
+  if (band < 0 || band >= int(m_bands.size()) || !m_bands[band]) return FALSE;
+  return !m_bands[band]->isHidden();
+}
+
+CMainFrame::CMainFrame(CMapDoc* document) : m_document(document) {
+  resize(1024, 768);
+}
+
+CMainFrame::~CMainFrame() {
+  if (m_boundChecks) m_boundChecks->Detach();
+}
+
+int CMainFrame::OnCreate() {
+  m_view = new CMapView(this);
+  m_view->SetDocument(m_document);
+  setCentralWidget(m_view);
+  if (!BuildCommandBars()) return -1;
+
+  if (!m_wndReBar.Create(this)) return -1;
+  if (!m_wndModeBar.Create(m_wndReBar.GetWidget(), CModeBar::kTemplate,
+                           CBRS_ALIGN_RIGHT | CBRS_TOOLTIPS, CModeBar::kTemplate) ||
+      !m_wndMobEditBar.Create(m_wndReBar.GetWidget(), CMobEditBar::kTemplate,
+                              CBRS_ALIGN_RIGHT | CBRS_TOOLTIPS, CMobEditBar::kTemplate) ||
+      !m_wndLandEditBar.Create(m_wndReBar.GetWidget(), CLandEditBar::kTemplate,
+                               CBRS_ALIGN_RIGHT | CBRS_TOOLTIPS, CLandEditBar::kTemplate))
+    return -1;
+  m_wndReBar.AddBar(m_wndModeBar);
+  m_wndReBar.AddBar(m_wndMobEditBar);
+  m_wndReBar.AddBar(m_wndLandEditBar);
+  m_wndReBar.ShowBand(2, FALSE);
+  m_rebarDock = FixedDock(this, m_wndReBar.GetWidget());
+  m_rebarDock->setObjectName("rebar");
+  addDockWidget(Qt::RightDockWidgetArea, m_rebarDock);
+
+  m_treeDock = new QDockWidget(this);
+  m_treeDock->setObjectName("objectTreeBar");
+  m_treeDock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+  m_treeDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+  if (!m_wndObjectTreeBar.Create(m_treeDock, CObjectTreeBar::kTemplate,
+                                 CBRS_ALIGN_LEFT | CBRS_FLYBY | CBRS_TOOLTIPS,
+                                 CObjectTreeBar::kTemplate))
+    return -1;
+  m_wndObjectTreeBar.GetWidget()->setFixedSize(m_wndObjectTreeBar.GetTemplateSize());
+  m_treeDock->setWidget(m_wndObjectTreeBar.GetWidget());
+  addDockWidget(Qt::LeftDockWidgetArea, m_treeDock);
+  RouteCommands();
+  return 0;
+}
+
+void CMainFrame::OnUpdateFrameTitle() {
+  const CString& title = m_document ? m_document->GetTitle() : CString();
+  SetWindowText((title.IsEmpty() ? CString("Untitled") : title) + " - " + kAppWindowTitle);
+}
+
+void CMainFrame::SetWindowText(const CString& text) {
+  setWindowTitle(QString::fromLatin1(text.GetString()));
+}
+
+CString CMainFrame::GetWindowText() const {
+  return CString(windowTitle().toLatin1().toStdString());
+}
+
+BOOL CMainFrame::BuildCommandBars() {
+  m_commandBars = std::make_unique<winui::CommandBars>(this, m_router);
+  if (!m_commandBars->LoadMenu(kResource) || !m_commandBars->LoadAccelerators(kResource) ||
+      !m_commandBars->LoadToolBar(kResource))
+    return FALSE;
+  if (!m_wndStatusBar.Create(this) ||
+      !m_wndStatusBar.SetIndicators(kIndicators, int(std::size(kIndicators))))
+    return FALSE;
+  return TRUE;
+}
+
+// Every handler by command id, at its place on the route view, document, frame, application.
+void CMainFrame::RouteCommands() {
+  using winui::RouteLevel;
+  CMapView* view = m_view;
+  m_router.SetHandler(RouteLevel::View, kMesh, [view] { view->OnMesh(); });
+
+  CMapDoc* doc = m_document;
+  const std::pair<UINT, void (CMapDoc::*)()> documentCommands[] = {
+      {kNewTerrain, &CMapDoc::OnFileNewTerrain}, {kOpenMpr, &CMapDoc::OnFileOpenMpr},
+      {kLoadMpr, &CMapDoc::OnFileLoadMpr},       {kSaveMpr, &CMapDoc::OnFileSaveMpr},
+      {kSaveMprAs, &CMapDoc::OnFileSaveMprAs},   {CMenuChecks::kWater, &CMapDoc::OnTerrainWater},
+      {CMenuChecks::kLand, &CMapDoc::OnTerrainLand}};
+  for (const auto& [id, handler] : documentCommands)
+    m_router.SetHandler(RouteLevel::Document, id, [doc, handler = handler] { (doc->*handler)(); });
+
+  winui::InstallStandardFrameCommands(*m_commandBars, m_router, this, &m_wndStatusBar);
+
+  m_router.SetHandler(RouteLevel::Application, kAppAbout, [] { GetApp()->OnAppAbout(); });
+  m_router.SetHandler(RouteLevel::Application, kFileNew, [] { GetApp()->OnFileNew(); });
+  m_router.SetHandler(RouteLevel::Application, kFileOpen, [] { GetApp()->OnFileOpen(); });
+  m_commandBars->UpdateCommandStates();
+}
+
+bool CMainFrame::IsItemChecked(UINT commandId) {
+  return m_commandBars && m_commandBars->IsChecked(commandId);
+}
+
+void CMainFrame::SetItemChecked(UINT commandId, bool checked) {
+  if (m_commandBars) m_commandBars->SetChecked(commandId, checked);
+}
+
+void CMainFrame::BindMenuChecks(CMenuChecks& checks) {
+  checks.Attach(this);
+  m_boundChecks = &checks;
+}

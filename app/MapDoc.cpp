@@ -1,0 +1,209 @@
+#include "app/MapDoc.h"
+
+#include <utility>
+
+#include "app/FixedFiles.h"
+#include "app/LandwrightApp.h"
+#include "app/MainFrame.h"
+#include "app/MapView.h"
+#include "platform/ui/FileDialog.h"
+#include "platform/win/File.h"
+#include "platform/win/FileException.h"
+#include "platform/win/Paths.h"
+#include "services/Error.h"
+#include "services/IndexesResource.h"
+#include "terrain/MenuChecks.h"
+#include "terrain/Terrain.h"
+#include "ui/DlgNewTerrain.h"
+
+namespace {
+
+constexpr UINT kWaterSwitch = 32810;
+constexpr UINT kLandSwitch = 32811;
+constexpr const char* kCaptionSuffix = "  VH Rover Izover";
+
+// Marks a command as running for as long as it does.
+class BusyScope {
+ public:
+  explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
+  ~BusyScope() { m_flag = false; }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool& m_flag;
+};
+
+}  // namespace
+
+CMainFrame* GetMainFrame() {
+  CLandwrightApp* app = GetApp();
+  return app ? app->GetMainFrame() : nullptr;
+}
+
+CMapView* GetMapView() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->GetMapView() : nullptr;
+}
+
+CMapDoc::CMapDoc() = default;
+
+CMapDoc::~CMapDoc() {
+  m_terrain.reset();
+  m_menuChecks.reset();
+  m_figures.reset();
+  m_textures.reset();
+  m_redress.reset();
+  DeleteFileA(kCopyBufferFile);
+  if (!m_objectFileTitle.IsEmpty()) DeleteFileA(ScriptFileName(m_objectFileTitle));
+}
+
+IDirect3DDevice9* CMapDoc::GetDevice() {
+  CMapView* view = GetMapView();
+  return view ? view->GetDevice() : nullptr;
+}
+
+CMapCamera* CMapDoc::GetCamera() {
+  CMapView* view = GetMapView();
+  return view ? view->GetCamera() : nullptr;
+}
+
+BOOL CMapDoc::IsDrawSwitchChecked(UINT commandId) {
+  return m_menuChecks ? m_menuChecks->IsChecked(commandId) : TRUE;
+}
+
+CString CMapDoc::GetGamePath() {
+  CLandwrightApp* app = GetApp();
+  return app ? app->GetGamePath() : CString();
+}
+
+// The editing bars answer the terrain once they take part in editing.
+TerrainBars* CMapDoc::GetBars() { return nullptr; }
+
+void CMapDoc::CreateOwnedObjects() {
+  if (!m_menuChecks) m_menuChecks = std::make_unique<CMenuChecks>();
+  if (!m_figures) m_figures = std::make_unique<CIndexesResource>();
+  if (!m_textures) m_textures = std::make_unique<CIndexesResource>();
+  if (!m_redress) m_redress = std::make_unique<CIndexesResource>();
+}
+
+BOOL CMapDoc::OnNewDocument() {
+  m_title.Empty();
+  m_windowTitle.Empty();
+  CreateOwnedObjects();
+  return TRUE;
+}
+
+BOOL CMapDoc::OnOpenDocument(const char* path) {
+  CreateOwnedObjects();
+  SetTitle(CString(win::FileTitleOf(path)));
+  return TRUE;
+}
+
+void CMapDoc::SetTitle(const CString& title) {
+  m_title = title;
+  if (CMainFrame* frame = GetMainFrame()) frame->OnUpdateFrameTitle();
+}
+
+CTerrain* CMapDoc::GetLoadedTerrain() const {
+  return m_terrain && m_terrain->IsLoaded() ? m_terrain.get() : nullptr;
+}
+
+void CMapDoc::BindMenuChecks() {
+  if (m_menuChecks->IsBound()) return;
+  if (CMainFrame* frame = GetMainFrame()) frame->BindMenuChecks(*m_menuChecks);
+}
+
+void CMapDoc::OpenArchives() {
+  const CString folder = GetGamePath() + "\\res";
+  const std::pair<CIndexesResource*, const char*> archives[] = {
+      {m_figures.get(), "\\figures.res"},
+      {m_textures.get(), "\\textures.res"},
+      {m_redress.get(), "\\redress.res"}};
+  for (const auto& [reader, name] : archives)
+    if (!reader->IsOpened()) reader->Open(folder + name);
+}
+
+void CMapDoc::RenderView() {
+  if (CMapView* view = GetMapView(); view && view->HasDevice()) view->Render();
+}
+
+BOOL CMapDoc::LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure) {
+  CFile file;
+  CFileException exception;
+  if (!keepOldOnOpenFailure) {
+    m_terrain.reset();
+    m_terrain = std::make_unique<CTerrain>(this);
+  }
+  if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &exception)) {
+    Error(exception, "MapDoc", __LINE__);
+    return FALSE;
+  }
+  if (keepOldOnOpenFailure) {
+    m_terrain.reset();
+    m_terrain = std::make_unique<CTerrain>(this);
+  }
+  m_mapFileName = file.GetFileName();
+  if (file.GetLength() == 0 || !m_terrain->Load(&file)) {
+    Error("Wrong format file", m_mapFileName);
+    return FALSE;
+  }
+  file.Close();
+  return TRUE;
+}
+
+void CMapDoc::OnFileOpenMpr() {
+  if (m_busy) return;
+  BusyScope busy(m_busy);
+  BindMenuChecks();
+  OpenArchives();
+  CFileDialog dialog(TRUE, nullptr, nullptr, 0, "Mpr Files (*.mpr)|*.mpr||");
+  if (dialog.DoModal() != IDOK) return;
+  if (!LoadTerrainFrom(CString(dialog.GetPathName()), FALSE)) return;
+  m_windowTitle = m_mapFileName + kCaptionSuffix;
+  if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
+}
+
+void CMapDoc::OnFileLoadMpr() {
+  if (m_busy || !m_terrain) return;
+  BusyScope busy(m_busy);
+  const CString path = m_terrain->GetMapPath();
+  LoadTerrainFrom(path, TRUE);
+}
+
+void CMapDoc::OnFileSaveMpr() {
+  if (m_busy || !GetLoadedTerrain()) return;
+  BusyScope busy(m_busy);
+  m_terrain->Save(m_terrain->GetMapPath(), FALSE);
+}
+
+void CMapDoc::OnFileSaveMprAs() {
+  if (m_busy || !GetLoadedTerrain()) return;
+  BusyScope busy(m_busy);
+  const CString initialName = m_terrain->GetMapName() + ".mpr";
+  CFileDialog dialog(FALSE, "mpr", initialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     " Map Files (*.mpr) |*.mpr||");
+  if (dialog.DoModal() != IDOK) return;
+  m_terrain->Save(CString(dialog.GetPathName()), TRUE);
+}
+
+void CMapDoc::OnFileNewTerrain() {
+  if (m_busy) return;
+  BusyScope busy(m_busy);
+  BindMenuChecks();
+  CDlgNewTerrain dialog;
+  if (dialog.DoModal() != IDOK) return;
+  m_terrain.reset();
+  m_terrain = std::make_unique<CTerrain>(this);
+  m_terrain->CreateFlat(CString(dialog.m_name), int(dialog.m_sectorsX), int(dialog.m_sectorsY));
+  RenderView();
+}
+
+void CMapDoc::ToggleTerrainSwitch(UINT id) {
+  if (!m_terrain) return;
+  m_menuChecks->ToggleCheck(id);
+  RenderView();
+}
+
+void CMapDoc::OnTerrainWater() { ToggleTerrainSwitch(kWaterSwitch); }
+void CMapDoc::OnTerrainLand() { ToggleTerrainSwitch(kLandSwitch); }

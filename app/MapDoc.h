@@ -1,0 +1,87 @@
+#pragma once
+// The single document: it owns the open level's terrain, the menu-check object whose marks are
+// the draw switches, and the readers of the game's three resource archives, and it handles the
+// map commands. Nothing of a file is read through the document itself: every file is handled by
+// an explicit command, and nothing ever marks the document modified.
+#include <memory>
+
+#include "platform/win/CString.h"
+#include "platform/win/Types.h"
+#include "terrain/TerrainHost.h"
+
+class CTerrain;
+class CMenuChecks;
+class CIndexesResource;
+class CMainFrame;
+class CMapView;
+
+class CMapDoc : public TerrainHost {
+ public:
+  CMapDoc();
+  ~CMapDoc() override;
+  CMapDoc(const CMapDoc&) = delete;
+  CMapDoc& operator=(const CMapDoc&) = delete;
+
+  // The new-document step: makes what does not exist yet; a later File, New empties the object
+  // set and keeps the terrain, the menu checks and the readers.
+  BOOL OnNewDocument();
+  // A file named on the command line: nothing of it is read; the title becomes its name.
+  BOOL OnOpenDocument(const char* path);
+
+  void OnFileNewTerrain();
+  void OnFileOpenMpr();
+  void OnFileLoadMpr();
+  void OnFileSaveMpr();
+  void OnFileSaveMprAs();
+  void OnTerrainWater();
+  void OnTerrainLand();
+
+  // The terrain whatever its state, and the terrain only when it loaded or was made new: what
+  // the view draws, picks and edits.
+  CTerrain* GetTerrain() const { return m_terrain.get(); }
+  CTerrain* GetLoadedTerrain() const;
+  CMenuChecks* GetMenuChecks() const { return m_menuChecks.get(); }
+  CIndexesResource* GetFiguresArchive() const { return m_figures.get(); }
+  CIndexesResource* GetRedressArchive() const { return m_redress.get(); }
+
+  const CString& GetTitle() const { return m_title; }
+  void SetTitle(const CString& title);
+  const CString& GetMapFileName() const { return m_mapFileName; }
+  const CString& GetWindowTitle() const { return m_windowTitle; }
+
+  // What the terrain asks of the view, the document, the application and the bars.
+  IDirect3DDevice9* GetDevice() override;
+  CMapCamera* GetCamera() override;
+  CIndexesResource* GetTexturesArchive() override { return m_textures.get(); }
+  BOOL IsDrawSwitchChecked(UINT commandId) override;
+  CString GetGamePath() override;
+  TerrainBars* GetBars() override;
+
+
+ private:
+  void CreateOwnedObjects();
+  void BindMenuChecks();
+  void OpenArchives();
+  // Reads the open file into a fresh terrain; reports a wrong format itself.
+  BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
+  void RenderView();
+  void ToggleTerrainSwitch(UINT id);
+
+  std::unique_ptr<CTerrain> m_terrain;
+  std::unique_ptr<CMenuChecks> m_menuChecks;
+  std::unique_ptr<CIndexesResource> m_figures;
+  std::unique_ptr<CIndexesResource> m_textures;
+  std::unique_ptr<CIndexesResource> m_redress;
+  CString m_mapFileName;
+  CString m_objectFileTitle;
+  CString m_windowTitle;
+  CString m_title;
+  // Set while a command replaces or writes the terrain: a box shown meanwhile runs its own event
+  // loop, and a second map command from there must not delete what is being loaded or saved.
+  bool m_busy = false;
+};
+
+// The application's main window and its view; either may be null while the program starts or
+// ends.
+CMainFrame* GetMainFrame();
+CMapView* GetMapView();

@@ -1,0 +1,90 @@
+#pragma once
+// The one view: its whole client area is the device's swap chain. The program has no render
+// loop: a frame is drawn on a paint request and whenever an input event, a command or an edit asks
+// for one, and the device's Present hands the finished frame to this widget, which paints it
+// stretched over its client area.
+#include <QImage>
+#include <QWidget>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/d3d/D3D9.h"
+#include "platform/win/Types.h"
+
+class CMapCamera;
+class CArcBall;
+class CTextureFont;
+class CMapDoc;
+class CTerrain;
+
+class CMapView : public QWidget, public D3DPresentSink {
+ public:
+  explicit CMapView(QWidget* parent = nullptr);
+  ~CMapView() override;
+  CMapView(const CMapView&) = delete;
+  CMapView& operator=(const CMapView&) = delete;
+
+  void SetDocument(CMapDoc* document) { m_document = document; }
+  CMapDoc* GetDocument() const { return m_document; }
+
+  // Creates the device and the scene the first time; a later initial update keeps them.
+  void OnInitialUpdate();
+  int InitD3D();
+  void SetupScene();
+  // Draws one frame; needs the device.
+  int Render();
+  void OnPaint();
+  void OnSize(int cx, int cy);
+  // "Mesh": flips between solid and wireframe fill and draws.
+  void OnMesh();
+
+  bool HasDevice() const { return m_device != nullptr; }
+  IDirect3DDevice9* GetDevice() const { return m_device; }
+  CMapCamera* GetCamera() const { return m_camera.get(); }
+  CArcBall* GetArcBall() const { return m_arcBall.get(); }
+  BOOL IsWireframe() const { return m_wireframe; }
+  const char* GetStatusLine() const { return m_statusLine; }
+  char* GetObjectInfo() { return m_objectInfo; }
+  char* GetCursorText() { return m_cursorText; }
+  POINT GetCursorPoint() const { return m_cursorPoint; }
+  // The last frame that Present handed over, as drawn (before stretching).
+  const QImage& GetPresentedFrame() const { return m_frame; }
+
+ protected:
+  void OnPresent(const QImage& frame) override;
+  SIZE ClientSize() const override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void DrawScene(CTerrain* terrain);
+
+  CMapDoc* m_document = nullptr;
+  std::unique_ptr<CMapCamera> m_camera;
+  POINT m_cursorPoint;
+  char m_objectInfo[90] = {};
+  IDirect3D9* m_d3d = nullptr;
+  IDirect3DDevice9* m_device = nullptr;
+  D3DPRESENT_PARAMETERS m_presentParameters{};
+  D3DDISPLAYMODE m_displayMode{};
+  std::unique_ptr<CArcBall> m_arcBall;
+  float m_mipLodBias = -2.0f;
+  char m_statusLine[128] = {};
+  char m_cursorText[32] = {};
+  std::unique_ptr<CTextureFont> m_font;
+  BOOL m_wireframe = FALSE;
+  int m_clientWidth = 0;
+  int m_clientHeight = 0;
+  BOOL m_shiftHeld = FALSE;
+
+  QImage m_frame;
+  bool m_inPaint = false;
+  bool m_showPending = false;
+  // A frame's boxes run their own event loop; a paint from there draws no nested frame.
+  bool m_rendering = false;
+  // Draw failures that are only shown come back on every frame: each is shown once per terrain.
+  std::set<std::pair<std::string, std::string>> m_shownDrawFailures;
+  const CTerrain* m_failuresTerrain = nullptr;
+};

@@ -1,0 +1,164 @@
+// The main frame as the user meets it at start: every menu item with its enabled state and check
+// mark, the tool bar's buttons, the accelerators that reach the application's commands, the
+// status bar and the rebar's bands.
+#include <QAction>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "platform/ui/CommandBars.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace lwtest {
+namespace {
+
+struct Item {
+  const char* popup;
+  const char* text;
+  UINT id;
+  bool enabled;
+  int checked;  // -1: no mark
+};
+
+// With the map commands, the frame's and the application's own commands in place; the object
+// file commands and their switches come with their own handlers.
+const Item kMenu[] = {
+    {"&File", "&New Terrain\tCtrl+N", 32813, true, -1},
+    {"&File", "Open &Mpr... \tCtrl+M", 32780, true, -1},
+    {"&File", "&Open Mob...\tCtrl+O", 32771, false, -1},
+    {"&File", "&Save Mob\tCtrl+S", 32775, false, -1},
+    {"&File", "Save Mob &As...", 32774, false, -1},
+    {"&File", "Save Mpr As...", 32805, true, -1},
+    {"&File", "Save Mpr F5", 32819, true, -1},
+    {"&File", "Load Mpr F8", 32820, true, -1},
+    {"&File", "Recent File", 57616, false, -1},
+    {"&File", "E&xit", 57665, true, -1},
+    {"&Edit", "&Undo\tCtrl+Z", 32794, false, -1},
+    {"&Edit", "Cu&t\tCtrl+X", 57635, false, -1},
+    {"&Edit", "&Delete Object\tCtrl+D", 32776, false, -1},
+    {"&Edit", "&Copy object\tCtrl+C", 32799, false, -1},
+    {"&Edit", "&Paste object\tCtrl+V", 32800, false, -1},
+    {"&Edit", "Save *.mobj...", 32778, false, -1},
+    {"&Edit", "Load *.mobj...", 32779, false, -1},
+    {"&Mob", "Draw Objects", 32791, false, 1},
+    {"&Mob", "Draw Units", 32790, false, 1},
+    {"&Mob", "Draw BBox", 32783, false, 0},
+    {"&Mob", "Draw Player", 32816, false, 0},
+    {"Particles", "Sources", 32784, false, 1},
+    {"Particles", "Light", 32785, false, 1},
+    {"Particles", "Sound", 32786, false, 1},
+    {"&Terrain", "Water on/off", 32810, true, 1},
+    {"&Terrain", "Land on/off", 32811, true, 1},
+    {"&Patrol", "Draw Radius", 32801, false, 0},
+    {"&Patrol", "Draw Points", 32802, false, 0},
+    {"&Patrol", "Draw Alert", 32803, false, 0},
+    {"&View", "&Toolbar", 59392, true, 1},
+    {"&View", "&Status Bar", 59393, true, 1},
+    {"&Help", "&About Landwright...", 57664, true, -1},
+};
+
+// Tool bar 128, 0 for a separator, with whether the button is enabled.
+const std::pair<UINT, bool> kToolBar[] = {
+    {32777, false}, {32780, true},  {32771, false}, {32775, false}, {0, false},
+    {57635, false}, {57634, false}, {57637, false}, {0, false},     {57607, false},
+    {0, false},     {57664, true},  {0, false},     {32772, true},  {0, false},
+    {32788, false}, {0, false},     {32815, false}, {0, false},     {32796, false},
+    {0, false},     {32797, false}};
+
+QMenu* FindPopup(QMenuBar* bar, const QString& text) {
+  for (QAction* top : bar->actions()) {
+    QMenu* menu = top->menu();
+    if (!menu) continue;
+    if (menu->title() == text) return menu;
+    for (QAction* inner : menu->actions())
+      if (inner->menu() && inner->menu()->title() == text) return inner->menu();
+  }
+  return nullptr;
+}
+
+TEST_F(AppTest, MenuItemsAtStart) {
+  winui::CommandBars& bars = *Frame().GetCommandBars();
+  QStringList popups;
+  for (QAction* top : Frame().menuBar()->actions()) popups << top->text();
+  EXPECT_EQ(popups, QStringList({"&File", "&Edit", "&Mob", "&Terrain", "&Patrol", "&View",
+                                 "&Help"}));
+  for (const Item& item : kMenu) {
+    SCOPED_TRACE(item.text);
+    QMenu* popup = FindPopup(Frame().menuBar(), item.popup);
+    ASSERT_NE(popup, nullptr);
+    QAction* action = bars.Action(item.id);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(popup->actions().contains(action));
+    EXPECT_EQ(action->text().toStdString(), item.text);
+    EXPECT_EQ(action->isEnabled(), item.enabled);
+    if (item.checked >= 0) {
+      EXPECT_EQ(bars.IsChecked(item.id), item.checked == 1);
+    }
+  }
+}
+
+TEST_F(AppTest, ToolBarButtonsAtStart) {
+  winui::CommandBars& bars = *Frame().GetCommandBars();
+  ASSERT_NE(bars.ToolBar(), nullptr);
+  const QList<QAction*> actions = bars.ToolBar()->actions();
+  ASSERT_EQ(actions.size(), qsizetype(std::size(kToolBar)));
+  for (int i = 0; i < actions.size(); ++i) {
+    const auto [id, enabled] = kToolBar[i];
+    SCOPED_TRACE(id);
+    if (id == 0) {
+      EXPECT_TRUE(actions[i]->isSeparator());
+    } else {
+      EXPECT_EQ(actions[i], bars.Action(id));
+      EXPECT_EQ(actions[i]->isEnabled(), enabled);
+    }
+  }
+}
+
+TEST_F(AppTest, BarsInTheirPlaces) {
+  CReBar& rebar = Frame().GetReBar();
+  ASSERT_EQ(rebar.GetBandCount(), 3);
+  EXPECT_TRUE(rebar.IsBandVisible(0));
+  EXPECT_TRUE(rebar.IsBandVisible(1));
+  EXPECT_FALSE(rebar.IsBandVisible(2));
+  EXPECT_EQ(Frame().m_wndModeBar.GetDlgCtrlID(), 162);
+  EXPECT_EQ(Frame().m_wndMobEditBar.GetDlgCtrlID(), 143);
+  EXPECT_EQ(Frame().m_wndLandEditBar.GetDlgCtrlID(), 161);
+  EXPECT_EQ(Frame().m_wndObjectTreeBar.GetDlgCtrlID(), 156);
+  auto* rebarDock = Frame().findChild<QDockWidget*>("rebar");
+  auto* treeDock = Frame().findChild<QDockWidget*>("objectTreeBar");
+  ASSERT_NE(rebarDock, nullptr);
+  ASSERT_NE(treeDock, nullptr);
+  EXPECT_EQ(Frame().dockWidgetArea(rebarDock), Qt::RightDockWidgetArea);
+  EXPECT_EQ(Frame().dockWidgetArea(treeDock), Qt::LeftDockWidgetArea);
+  EXPECT_EQ(Frame().GetStatusBar().GetPaneText(0), "Ready");
+  EXPECT_EQ(Frame().centralWidget(), &View());
+}
+
+// Ctrl+N is the class library's New: the document's new step and a rebuilt title, the terrain
+// kept. F8 and F5 reach Load Mpr and Save Mpr.
+TEST_F(AppTest, AcceleratorsReachTheirCommands) {
+  winui::CommandBars& bars = *Frame().GetCommandBars();
+  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
+  ASSERT_TRUE(Execute(32780));
+  ASSERT_EQ(Title(), "m1.mpr  VH Rover Izover");
+  CTerrain* terrain = Doc().GetLoadedTerrain();
+  ASSERT_NE(terrain, nullptr);
+
+  QKeyEvent ctrlN(QEvent::KeyPress, Qt::Key_N, Qt::ControlModifier, "\x0e");
+  EXPECT_TRUE(bars.TranslateAccelerator(ctrlN));
+  EXPECT_EQ(Title(), "Untitled - VH Level Editor");
+  EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
+  EXPECT_EQ(FileDialogsShown(), 1) << "Ctrl+N is not New Terrain, which asks nothing of files";
+
+  QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
+  EXPECT_TRUE(bars.TranslateAccelerator(f8));
+  EXPECT_NE(Doc().GetLoadedTerrain(), terrain) << "Load Mpr made a new terrain";
+  EXPECT_NE(Doc().GetLoadedTerrain(), nullptr);
+}
+
+}  // namespace
+}  // namespace lwtest

@@ -1,0 +1,195 @@
+// The map commands of the running editor: Open Mpr, Load Mpr, Save Mpr, Save Mpr As, New Terrain
+// and the two terrain draw switches, over real files.
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Dispatch.h"
+#include "platform/win/Paths.h"
+#include "terrain/MenuChecks.h"
+#include "terrain/Terrain.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace lwtest {
+namespace {
+
+constexpr UINT kNewTerrain = 32813, kOpenMpr = 32780, kLoadMpr = 32820, kSaveMpr = 32819,
+               kSaveMprAs = 32805;
+
+bool HasBox(const std::string& caption, const std::string& textStart) {
+  for (const auto& box : Boxes().Boxes())
+    if (box.caption == caption && box.text.rfind(textStart, 0) == 0) return true;
+  return false;
+}
+
+// Answers the New Terrain dialog with these fields and OK.
+CDialog::ModalRunner NewTerrainAnswer(std::string name, std::string x, std::string y) {
+  return [=](CDialog& d) {
+    d.GetDlgItem(1095)->SetWindowText(name.c_str());
+    d.GetDlgItem(1096)->SetWindowText(x.c_str());
+    d.GetDlgItem(1097)->SetWindowText(y.c_str());
+    d.GetDlgItemAs<CButton>(IDOK)->Click();
+  };
+}
+
+TEST_F(AppTest, StartsUntitledWithNoTerrain) {
+  EXPECT_EQ(Title(), "Untitled - VH Level Editor");
+  EXPECT_EQ(Doc().GetTerrain(), nullptr);
+  ASSERT_TRUE(View().HasDevice());
+  Recorder().ClearLog();
+  View().Render();
+  EXPECT_EQ(Recorder().Count("Present"), 1);
+  EXPECT_TRUE(Recorder().draws.empty() || Recorder().draws.front().fvf == 0x144)
+      << "only the status text is drawn";
+  EXPECT_TRUE(std::regex_match(View().GetStatusLine(),
+                               std::regex(R"(<\d+ms> <\d+\.\d\d> <\d+\.\d\d>)")))
+      << View().GetStatusLine();
+}
+
+TEST_F(AppTest, OpenMprShowsTheMap) {
+  const std::string folder = TempDir();
+  const std::string map = WriteMap(folder, "m1", 2, 2, 0xFFFF0000);
+  ChooseFile(map);
+  EXPECT_TRUE(Execute(kOpenMpr));
+  for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+  EXPECT_EQ(FileDialogsShown(), 1);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_EQ(Title(), "m1.mpr  VH Rover Izover");
+  EXPECT_EQ(Doc().GetMapFileName(), "m1.mpr");
+  Recorder().ClearLog();
+  View().Render();
+  EXPECT_GT(Recorder().Count("DrawIndexedPrimitive"), 0) << "the terrain is drawn";
+}
+
+// A failure that the terrain's drawing only shows comes back with every frame; its box does not.
+TEST_F(AppTest, ShownDrawFailureDoesNotReturnOnEveryFrame) {
+  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
+  Execute(kOpenMpr);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  Boxes().Clear();
+  Recorder().Fail("Lock", D3DERR_INVALIDCALL);
+  View().Render();
+  const std::size_t shown = Boxes().Boxes().size();
+  EXPECT_GE(shown, 1u);
+  View().Render();
+  View().Render();
+  EXPECT_EQ(Boxes().Boxes().size(), shown);
+}
+
+TEST_F(AppTest, OpenMprOfEmptyOrUnreadableFilesKeepsAnEmptyTerrain) {
+  const std::string folder = TempDir();
+  std::ofstream(folder + "/empty.mpr");
+  WriteBytes(folder + "/junk.mpr", {1, 2, 3, 4, 5, 6, 7, 8});
+  struct Case {
+    std::string path;
+    const char* caption;
+    const char* text;
+  } cases[] = {{folder + "/empty.mpr", "Error", "Wrong format file empty.mpr"},
+               {folder + "/junk.mpr", "Error", "Wrong format file junk.mpr"},
+               {folder + "/missing.mpr", "File exception error", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Boxes().Clear();
+    ChooseFile(c.path);
+    Execute(kOpenMpr);
+    EXPECT_TRUE(HasBox(c.caption, c.text));
+    ASSERT_NE(Doc().GetTerrain(), nullptr);
+    EXPECT_EQ(Doc().GetLoadedTerrain(), nullptr);
+    EXPECT_EQ(Title(), "Untitled - VH Level Editor");
+    // Neither a frame nor F5 touches the terrain that failed.
+    Boxes().Clear();
+    View().Render();
+    Execute(kSaveMpr);
+    EXPECT_TRUE(Boxes().Boxes().empty());
+  }
+  EXPECT_EQ(ReadBytes(folder + "/junk.mpr"), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(AppTest, OpenMprWithoutTheGameArchivesEndsTheProgram) {
+  QDir(QString::fromStdString(m_game + "/res")).removeRecursively();
+  int status = -1;
+  const auto previous = winui::SetFatalExit([&](int s) { status = s; });
+  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
+  Execute(kOpenMpr);
+  winui::SetFatalExit(previous);
+  EXPECT_EQ(status, winui::kFatalExitStatus);
+  EXPECT_EQ(FileDialogsShown(), 0);
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+}
+
+TEST_F(AppTest, SaveAndSaveAsWriteMapsThatLoadAgain) {
+  const std::string folder = TempDir();
+  ChooseFile(WriteMap(folder, "m1", 2, 1, 0xFFFF0000));
+  Execute(kOpenMpr);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+
+  Execute(kSaveMpr);
+  Execute(kLoadMpr);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_EQ(Doc().GetLoadedTerrain()->GetSectorCount(), 2);
+
+  const std::string other = TempDir();
+  ChooseFile(other + "/m2.mpr");
+  Execute(kSaveMprAs);
+  ChooseFile(other + "/m2.mpr");
+  Execute(kOpenMpr);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_EQ(Title(), "m2.mpr  VH Rover Izover");
+  EXPECT_EQ(Doc().GetLoadedTerrain()->GetSectorCount(), 2);
+  for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+TEST_F(AppTest, NewTerrainMakesAFlatMapThatSaveAsKeeps) {
+  const std::string title = Title();
+  const auto previous = CDialog::SetModalRunner(NewTerrainAnswer("fresh", "2", "3"));
+  // A file dialog before has moved the working directory: the default page is still found.
+  QDir::setCurrent(QString::fromStdString(TempDir()));
+  Execute(kNewTerrain);
+  CDialog::SetModalRunner(previous);
+  CTerrain* terrain = Doc().GetLoadedTerrain();
+  ASSERT_NE(terrain, nullptr);
+  EXPECT_EQ(terrain->GetMapName(), "fresh");
+  EXPECT_EQ(terrain->GetSectorCount(), 6);
+  EXPECT_EQ(terrain->GetMapPath(), "");
+  EXPECT_EQ(Title(), title);
+  EXPECT_TRUE(Doc().GetMenuChecks()->IsBound());
+
+  // Load Mpr has no path to read; Save Mpr has none to write.
+  Boxes().Clear();
+  Execute(kLoadMpr);
+  EXPECT_TRUE(HasBox("File exception error", ""));
+  EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
+
+  const std::string folder = TempDir();
+  ChooseFile(folder + "/fresh.mpr");
+  Execute(kSaveMprAs);
+  ChooseFile(folder + "/fresh.mpr");
+  Boxes().Clear();
+  Execute(kOpenMpr);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_EQ(Doc().GetLoadedTerrain()->GetSectorCount(), 6);
+}
+
+TEST_F(AppTest, TerrainSwitchesActOnlyWithATerrain) {
+  winui::CommandBars& bars = *Frame().GetCommandBars();
+  Execute(CMenuChecks::kWater);
+  EXPECT_TRUE(bars.IsChecked(CMenuChecks::kWater));
+  const auto previous = CDialog::SetModalRunner(NewTerrainAnswer("w", "1", "1"));
+  Execute(kNewTerrain);
+  CDialog::SetModalRunner(previous);
+  Execute(CMenuChecks::kWater);
+  EXPECT_FALSE(bars.IsChecked(CMenuChecks::kWater));
+  EXPECT_FALSE(Doc().GetMenuChecks()->IsChecked(CMenuChecks::kWater));
+  Execute(CMenuChecks::kLand);
+  Execute(CMenuChecks::kLand);
+  EXPECT_TRUE(bars.IsChecked(CMenuChecks::kLand));
+}
+
+}  // namespace
+}  // namespace lwtest

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Drives the real editor on an X display (run under xvfb-run): waits for its main window, opens
+a map through File > Open Mpr (Ctrl+M and the file dialog), waits for the map's caption, moves the
+mouse over the view so that it draws, and saves the main window's pixels as a binary PPM.
+
+usage: xvfb_driver.py <landwright> <map path> <expected caption> <out.ppm>
+Exit status 0 on success; otherwise a message on standard error."""
+import ctypes
+import ctypes.util
+import os
+import signal
+import subprocess
+import sys
+import time
+
+x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+
+Window = ctypes.c_ulong
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = Window
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), ctypes.POINTER(Window),
+                           ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
+x11.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
+x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XSetInputFocus.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_ulong]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(Window)]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                      ctypes.c_ulong]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("border_width", ctypes.c_int), ("depth", ctypes.c_int),
+                ("visual", ctypes.c_void_p), ("root", Window), ("c_class", ctypes.c_int),
+                ("bit_gravity", ctypes.c_int), ("win_gravity", ctypes.c_int),
+                ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int),
+                ("colormap", ctypes.c_ulong), ("map_installed", ctypes.c_int),
+                ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int)]
+
+
+x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(XWindowAttributes)]
+x11.XGetImage.restype = ctypes.POINTER(XImage)
+x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                          ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XDestroyImage = None  # a macro in Xlib; the image is freed with the process
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the X display")
+root = x11.XDefaultRootWindow(display)
+
+
+def top_windows():
+    r, p = Window(), Window()
+    children = ctypes.POINTER(Window)()
+    n = ctypes.c_uint()
+    if not x11.XQueryTree(display, root, ctypes.byref(r), ctypes.byref(p), ctypes.byref(children),
+                          ctypes.byref(n)):
+        return []
+    out = [children[i] for i in range(n.value)]
+    if children:
+        x11.XFree(children)
+    return out
+
+
+def title(w):
+    name = ctypes.c_char_p()
+    if x11.XFetchName(display, w, ctypes.byref(name)) and name.value is not None:
+        return name.value.decode("latin-1")
+    return None
+
+
+def viewable(w):
+    a = XWindowAttributes()
+    return x11.XGetWindowAttributes(display, w, ctypes.byref(a)) and a.map_state == 2
+
+
+def find_window(predicate, timeout):
+    end = time.time() + timeout
+    while time.time() < end:
+        for w in top_windows():
+            t = title(w)
+            if t is not None and viewable(w) and predicate(t):
+                return w
+        time.sleep(0.2)
+    return None
+
+
+def key(sym, shift=False, ctrl=False):
+    mods = []
+    if ctrl:
+        mods.append(x11.XKeysymToKeycode(display, x11.XStringToKeysym(b"Control_L")))
+    if shift:
+        mods.append(x11.XKeysymToKeycode(display, x11.XStringToKeysym(b"Shift_L")))
+    code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sym.encode()))
+    if not code:
+        sys.exit("no key for %r" % sym)
+    for m in mods:
+        xtst.XTestFakeKeyEvent(display, m, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 1, 0)
+    xtst.XTestFakeKeyEvent(display, code, 0, 0)
+    for m in reversed(mods):
+        xtst.XTestFakeKeyEvent(display, m, 0, 0)
+    x11.XSync(display, 0)
+    time.sleep(0.03)
+
+
+SYMBOLS = {"/": "slash", ".": "period", "-": "minus", "_": "underscore"}
+
+
+def type_text(text):
+    for ch in text:
+        if ch.isalnum() and ch.isascii():
+            key(ch.lower(), shift=ch.isupper())
+        elif ch in SYMBOLS:
+            key(SYMBOLS[ch], shift=(ch == "_"))
+        else:
+            sys.exit("cannot type %r" % ch)
+
+
+def geometry(w):
+    a = XWindowAttributes()
+    x11.XGetWindowAttributes(display, w, ctypes.byref(a))
+    return a.width, a.height
+
+
+def save_ppm(w, path):
+    width, height = geometry(w)
+    image = x11.XGetImage(display, w, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+    if not image:
+        sys.exit("cannot read the window's pixels")
+    im = image.contents
+    if im.bits_per_pixel != 32:
+        sys.exit("unexpected pixel size %d" % im.bits_per_pixel)
+    rows = []
+    for y in range(im.height):
+        line = ctypes.string_at(ctypes.addressof(im.data.contents) + y * im.bytes_per_line,
+                                im.width * 4)
+        row = bytearray(im.width * 3)
+        row[0::3] = line[2::4]
+        row[1::3] = line[1::4]
+        row[2::3] = line[0::4]
+        rows.append(bytes(row))
+    with open(path, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (im.width, im.height))
+        f.write(b"".join(rows))
+
+
+def main():
+    program, map_path, caption, out = sys.argv[1:5]
+    editor = subprocess.Popen([program])
+    try:
+        frame = find_window(lambda t: t.endswith("VH Level Editor"), 30)
+        if frame is None:
+            sys.exit("the main window did not appear")
+        time.sleep(1.0)
+        x11.XSetInputFocus(display, frame, 1, 0)  # RevertToPointerRoot
+        x11.XSync(display, 0)
+        time.sleep(0.3)
+        key("m", ctrl=True)
+        dialog = find_window(lambda t: t != "" and not t.endswith("VH Level Editor")
+                             and t != caption, 15)
+        if dialog is None:
+            sys.exit("the file dialog did not appear")
+        time.sleep(1.0)
+        x11.XSetInputFocus(display, dialog, 1, 0)
+        x11.XSync(display, 0)
+        time.sleep(0.3)
+        type_text(map_path)
+        key("Return")
+        frame = find_window(lambda t: t == caption, 30)
+        if frame is None:
+            sys.exit("the caption did not become %r; windows: %r" %
+                     (caption, [title(w) for w in top_windows()]))
+        width, height = geometry(frame)
+        xtst.XTestFakeMotionEvent(display, -1, width // 2, height // 2, 0)
+        x11.XSync(display, 0)
+        time.sleep(0.5)
+        xtst.XTestFakeMotionEvent(display, -1, width // 2 + 5, height // 2 + 5, 0)
+        x11.XSync(display, 0)
+        time.sleep(1.5)
+        save_ppm(frame, out)
+    finally:
+        if editor.poll() is None:
+            editor.send_signal(signal.SIGTERM)
+            try:
+                editor.wait(10)
+            except subprocess.TimeoutExpired:
+                editor.kill()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
