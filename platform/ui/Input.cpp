@@ -1,5 +1,9 @@
 #include "platform/ui/Input.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <cstdlib>
+
 namespace winui {
 namespace {
 
@@ -64,6 +68,21 @@ UINT MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {
   if (modifiers & Qt::ShiftModifier) flags |= MK_SHIFT;
   if (modifiers & Qt::ControlModifier) flags |= MK_CONTROL;
   return flags;
+}
+
+int WheelStep(int angleDeltaY) { return angleDeltaY > 0 ? 1 : (angleDeltaY < 0 ? -1 : 0); }
+
+bool DoubleClickDetector::IsSecondPress(Qt::MouseButton button, QPoint position, qint64 timeMs) {
+  constexpr int kSlop = 4;
+  const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+  const bool second = m_button == button && timeMs - m_time <= interval &&
+                      std::abs(position.x() - m_position.x()) <= kSlop &&
+                      std::abs(position.y() - m_position.y()) <= kSlop;
+  // A double click's second press does not start another one.
+  m_button = second ? Qt::NoButton : button;
+  m_position = position;
+  m_time = timeMs;
+  return second;
 }
 
 }  // namespace winui

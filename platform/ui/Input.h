@@ -53,4 +53,22 @@ bool IsSystemKey(const QKeyEvent& event);
 // Shift and Ctrl; Alt and Meta do not appear.
 UINT MouseFlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 
+// Wheel messages: one step per event whatever the delta, +1 away from the user, -1 towards;
+// 0 for events without a vertical delta (those are ignored).
+int WheelStep(int angleDeltaY);
+
+// Recognises the second press of a double click the way the class library's windows do: the same
+// button again within the platform's double-click time and about 4 pixels of the previous press.
+// A window without a double-click handler runs no press handler for that second press.
+class DoubleClickDetector {
+ public:
+  // Returns true when this press is the second press of a double click.
+  bool IsSecondPress(Qt::MouseButton button, QPoint position, qint64 timeMs);
+
+ private:
+  Qt::MouseButton m_button = Qt::NoButton;
+  QPoint m_position;
+  qint64 m_time = 0;
+};
+
 }  // namespace winui

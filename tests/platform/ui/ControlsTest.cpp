@@ -145,6 +145,18 @@ TEST(Sliders, ReleasedCaptureAfterAnyPressOnly) {
   uitest::SendMouse(s, QEvent::MouseButtonRelease, handle);
   EXPECT_EQ(f.bar.log, once);
   f.bar.log.clear();
+  // During a drag the position is live, before any release.
+  const QPoint from = HandleCentre(s);
+  const int start = step->GetPos();
+  uitest::SendMouse(s, QEvent::MouseButtonPress, from);
+  QMouseEvent move(QEvent::MouseMove, from + QPoint(60, 0), s->mapToGlobal(from + QPoint(60, 0)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(s, &move);
+  EXPECT_GT(step->GetPos(), start);
+  EXPECT_TRUE(f.bar.log.empty());
+  uitest::SendMouse(s, QEvent::MouseButtonRelease, from + QPoint(60, 0));
+  EXPECT_EQ(f.bar.log, once);
+  f.bar.log.clear();
   // Keyboard moves change the position silently.
   const int before = step->GetPos();
   s->setFocus();

@@ -52,10 +52,12 @@ TEST(Dialogs, OkExchangesTheFieldsBackAndCancelDropsThem) {
   NewTerrainLike cancel;
   EXPECT_EQ(RunDialog(cancel, [](CDialog& d) {
               d.GetDlgItem(1095)->SetWindowText("hills");
-              d.GetWidget()->close();  // the window's close button and Esc cancel
+              d.GetWidget()->close();  // the window's close button cancels
             }),
             IDCANCEL);
   EXPECT_EQ(cancel.name, "none");
+  NewTerrainLike escape;
+  EXPECT_EQ(RunDialog(escape, [](CDialog& d) { uitest::SendKey(d.GetWidget(), Qt::Key_Escape); }), IDCANCEL);
 }
 
 TEST(Dialogs, UnsignedFieldsRefuseWhatIsNotAnUnsignedNumber) {

@@ -2,6 +2,9 @@
 
 #include "platform/ui/Input.h"
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 using winui::VirtualKeyOf;
 
 TEST(Input, VirtualKeyCodes) {
@@ -39,4 +42,18 @@ TEST(Input, SystemKeysAndMouseFlags) {
             MK_LBUTTON | MK_RBUTTON | MK_SHIFT);
   EXPECT_EQ(winui::MouseFlagsOf(Qt::MiddleButton | Qt::XButton1 | Qt::XButton2, Qt::ControlModifier | Qt::MetaModifier),
             MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2 | MK_CONTROL);
+}
+
+TEST(Input, WheelStepsAndDoubleClicks) {
+  EXPECT_EQ(winui::WheelStep(120), 1);
+  EXPECT_EQ(winui::WheelStep(-360), -1);
+  EXPECT_EQ(winui::WheelStep(0), 0);
+  const qint64 slow = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
+  winui::DoubleClickDetector d;
+  EXPECT_FALSE(d.IsSecondPress(Qt::LeftButton, {10, 10}, 1000));
+  EXPECT_TRUE(d.IsSecondPress(Qt::LeftButton, {13, 14}, 1100));   // within time and 4 px
+  EXPECT_FALSE(d.IsSecondPress(Qt::LeftButton, {13, 14}, 1150));  // a third press starts anew
+  EXPECT_FALSE(d.IsSecondPress(Qt::RightButton, {13, 14}, 1200));  // another button
+  EXPECT_FALSE(d.IsSecondPress(Qt::RightButton, {18, 14}, 1250));  // too far
+  EXPECT_FALSE(d.IsSecondPress(Qt::RightButton, {18, 14}, 1250 + slow));  // too late
 }

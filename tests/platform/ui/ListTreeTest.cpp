@@ -95,6 +95,23 @@ TEST(ListViews, LabelEditsReportTheTextAndNeverStoreIt) {
   EXPECT_EQ(p.list->GetItemText(2, 0), "c");
 }
 
+TEST(ListViews, LosingTheFocusEndsAnEditWithItsText) {
+  PropertyList p;
+  QLineEdit elsewhere(&p.f.frame);
+  elsewhere.show();
+  QApplication::setActiveWindow(&p.f.frame);
+  auto* tree = qobject_cast<QTreeWidget*>(p.list->GetWidget());
+  ASSERT_TRUE(p.list->EditLabel(0));
+  auto* editor = tree->viewport()->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  editor->setFocus();
+  editor->setText("kept");
+  elsewhere.setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(p.edits.size(), 1u);
+  EXPECT_EQ(p.edits[0], std::optional<std::string>("kept"));
+}
+
 TEST(ListViews, HotItemIsStoredAndColumnsBehave) {
   PropertyList p;
   EXPECT_EQ(p.list->SetHotItem(5), -1);
