@@ -396,8 +396,8 @@ HRESULT Device::Submit(DrawCall& draw) {
   draw.layout = DecodeFvf(state_.fvf);
   if (!draw.layout.valid || draw.stride < draw.layout.size) return D3DERR_INVALIDCALL;
   if (draw.indices) {
-    const UINT top = MaxIndex(draw.indices, draw.index32, draw.elementCount);
-    if (top >= draw.vertexCount) return D3DERR_INVALIDCALL;
+    draw.maxIndex = MaxIndex(draw.indices, draw.index32, draw.elementCount);
+    if (draw.maxIndex >= draw.vertexCount) return D3DERR_INVALIDCALL;
   } else if (std::uint64_t(draw.startVertex) + draw.elementCount > draw.vertexCount) {
     return D3DERR_INVALIDCALL;
   }

@@ -18,14 +18,15 @@ struct DrawCall {
   const char* call = "";
   D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
   UINT primitiveCount = 0;
-  UINT elementCount = 0;   // vertices or indices the primitives take
+  UINT elementCount = 0;  // vertices or indices the primitives take
   FvfLayout layout;
   const BYTE* vertices = nullptr;  // vertex 0 of the indices (or of startVertex)
   UINT stride = 0;
-  UINT startVertex = 0;  // for draws without indices
-  UINT vertexCount = 0;  // vertices addressable from `vertices`
+  UINT startVertex = 0;           // for draws without indices
+  UINT vertexCount = 0;           // vertices addressable from `vertices`
   const void* indices = nullptr;  // null for draws without indices
   bool index32 = false;
+  UINT maxIndex = 0;  // the largest index, for indexed draws
 };
 
 class DeviceBackend {
@@ -49,7 +50,6 @@ class DeviceObserver {
   virtual void OnDraw(const DeviceState& state, const DrawCall& draw) = 0;
   virtual void OnPresent(const DeviceState& state) = 0;
 };
-
 
 class Device final : public IDirect3DDevice9 {
  public:
@@ -104,9 +104,8 @@ class Device final : public IDirect3DDevice9 {
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertexData,
                           UINT stride) override;
   HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
-                                 UINT primitiveCount, const void* indexData,
-                                 D3DFORMAT indexFormat, const void* vertexData,
-                                 UINT stride) override;
+                                 UINT primitiveCount, const void* indexData, D3DFORMAT indexFormat,
+                                 const void* vertexData, UINT stride) override;
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) override;
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
