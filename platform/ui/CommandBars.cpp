@@ -180,7 +180,13 @@ bool CommandBars::TranslateAccelerator(const QKeyEvent& event) {
 bool CommandBars::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
-  if (widget == nullptr || widget->window() != m_frame) return false;
+  if (widget == nullptr) return false;
+  // The frame's own windows: the frame and what floats from it (a floating bar).
+  QWidget* window = widget->window();
+  while (window != nullptr && window != m_frame) {
+    window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  }
+  if (window != m_frame) return false;
   if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
   return TranslateAccelerator(*static_cast<QKeyEvent*>(event));
 }

@@ -177,6 +177,13 @@ TEST(CommandBars, AcceleratorsMatchModifiersExactlyAndAlwaysTakeTheirKey) {
   EXPECT_EQ(edit->text().toStdString(), "abc");  // the edit's own undo never ran
   uitest::SendKey(edit, Qt::Key_X, Qt::NoModifier, "x");
   EXPECT_EQ(edit->text().toStdString(), "abcx");
+  // A bar floating from the frame is one of its windows; an unrelated window is not.
+  QWidget floating(&f.window, Qt::Tool);
+  QLineEdit* inFloating = new QLineEdit(&floating);
+  uitest::SendKey(inFloating, Qt::Key_F5);
+  QLineEdit other;
+  uitest::SendKey(&other, Qt::Key_F5);
+  EXPECT_EQ(ran, (std::vector<UINT>{32799, 32819, 57600, 32819}));
 }
 
 TEST(CommandBars, StandardFrameCommandsFollowTheBars) {
@@ -212,4 +219,15 @@ TEST(QtBehaviour, CheckableActionsToggleThemselvesOnTrigger) {
   action.setCheckable(true);
   action.trigger();
   EXPECT_TRUE(action.isChecked());
+}
+
+TEST(QtBehaviour, LineEditsClaimCopyAndUndoKeysThroughShortcutOverride) {
+  QLineEdit edit;
+  edit.setText("abc");
+  for (int key : {Qt::Key_C, Qt::Key_V, Qt::Key_X, Qt::Key_Z}) {
+    QKeyEvent e(QEvent::ShortcutOverride, key, Qt::ControlModifier);
+    e.ignore();
+    QApplication::sendEvent(&edit, &e);
+    EXPECT_TRUE(e.isAccepted()) << key;
+  }
 }
