@@ -125,6 +125,8 @@ bool CTextureFont::BuildAtlas(HDC dc) {
 }
 
 void CTextureFont::InitDeviceObjects(IDirect3DDevice9* device) {
+  SafeRelease(m_texture);
+  SafeRelease(m_vertexBuffer);
   m_device = device;
   m_scale = 1.0f;
   m_complete = false;

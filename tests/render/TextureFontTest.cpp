@@ -198,6 +198,16 @@ TEST_F(TextureFontTest, LargeFontsShrinkIntoTheLargestTexture) {
   EXPECT_FLOAT_EQ(v[2].x - v[0].x, (r[2] - r[0]) * 4096.0f / font.GetScale());
 }
 
+TEST_F(TextureFontTest, AnUnknownFaceStillGivesText) {
+  CTextureFont font("No Such Face Anywhere", 8, 2);
+  font.InitDeviceObjects(device);
+  ASSERT_TRUE(font.IsComplete());
+  recorder->ClearLog();
+  EXPECT_EQ(font.DrawText(0, 0, 0xFFFFFFFF, "A", 0), S_OK);
+  EXPECT_EQ(recorder->draws.size(), 1u);
+  EXPECT_EQ(recorder->draws[0].state.render[D3DRS_CULLMODE], DWORD(D3DCULL_NONE));
+}
+
 TEST_F(TextureFontTest, AbsurdSizesEndAndFailedTexturesDrawNothing) {
   CTextureFont huge("Arial", 100000, 0);
   huge.InitDeviceObjects(device);  // ends, whatever it could fit
