@@ -5,6 +5,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Styles.h"
 #include "tests/platform/ui/UiTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QImage>
+#include <cstdlib>
 
 using uitest::BarFixture;
 using uitest::Event;
@@ -99,7 +103,9 @@ TEST(Buttons, BitmapButtonsNeverShowTheirCaptionAndMissingFilesAreQuiet) {
   ASSERT_TRUE(push);
   EXPECT_TRUE(push->text().isEmpty());
   EXPECT_EQ(mob->GetWindowText(), "Mob");
+  lwtest::Boxes().Clear();
   EXPECT_FALSE(mob->LoadBitmapFile("res\\no-such-file.bmp"));
+  EXPECT_TRUE(lwtest::Boxes().Boxes().empty());
   mob->Click();
   EXPECT_EQ(mob->GetCheck(), BST_CHECKED);  // still works without a picture
 }
@@ -127,4 +133,19 @@ TEST(QtBehaviour, StockCheckableButtonsDoNotFollowTheClassLibrary) {
   plain.setChecked(true);
   EXPECT_EQ(toggled, 1);  // setChecked emits toggled...
   EXPECT_EQ(clicked, 0);  // ... but never clicked
+}
+
+TEST(Buttons, TemplateBitmapsAreFoundWithoutRegardToLetterCase) {
+  const std::string dir = lwtest::TempDir();
+  QImage picture(18, 15, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(dir + "/MOB.Bmp"), "BMP"));
+  setenv("LANDWRIGHT_RES_DIR", dir.c_str(), 1);
+  BarFixture f(162);
+  f.bar.LoadTemplateBitmaps();
+  unsetenv("LANDWRIGHT_RES_DIR");
+  auto* mob = qobject_cast<QPushButton*>(f.bar.GetDlgItem(1190)->GetWidget());
+  EXPECT_FALSE(mob->icon().isNull());  // the template names it res\\mob.bmp
+  EXPECT_EQ(mob->iconSize(), QSize(18, 15));
+  EXPECT_TRUE(mob->text().isEmpty());
 }
