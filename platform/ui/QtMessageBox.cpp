@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <cstdio>
 
@@ -41,6 +42,22 @@ std::vector<ButtonAnswer> ButtonsOf(UINT type) {
   }
 }
 
+// A Yes/No box has no way out but its two buttons: Esc and the window's close button do nothing
+// (Qt would otherwise take them as No).
+class NoEscape : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+      return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    }
+    return false;
+  }
+};
+
 }  // namespace
 
 int ShowQtMessageBox(const win::MessageBoxRequest& request) {
@@ -61,6 +78,8 @@ int ShowQtMessageBox(const win::MessageBoxRequest& request) {
   for (const auto& b : buttons) {
     if (b.answer == IDCANCEL || (buttons.size() == 1 && b.answer == IDOK)) box.setEscapeButton(b.button);
   }
+  NoEscape noEscape;
+  if ((request.type & MB_TYPEMASK) == MB_YESNO) box.installEventFilter(&noEscape);
   box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
   box.exec();
   QAbstractButton* clicked = box.clickedButton();

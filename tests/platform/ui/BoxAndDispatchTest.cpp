@@ -4,6 +4,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -71,6 +73,28 @@ TEST(QtMessageBox, TitleIsExactlyTheCaptionAndAnswersMap) {
   }
   EXPECT_TRUE(QGuiApplication::applicationDisplayName() == QCoreApplication::applicationName() ||
               QGuiApplication::applicationDisplayName().isEmpty());
+}
+
+TEST(QtMessageBox, EscapeAnswersCancelOrOkButNeverAYesNoBox) {
+  struct Case {
+    UINT type;
+    int answer;
+  };
+  for (const Case c : {Case{MB_OK, IDOK}, Case{MB_YESNOCANCEL, IDCANCEL}, Case{MB_YESNO, IDYES}}) {
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(box, &esc);
+      box->close();
+      // Still up only when Esc and close do nothing: then answer Yes.
+      QTimer::singleShot(0, [same = QPointer<QWidget>(box)] {
+        auto* up = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (up != nullptr && up == same) up->button(QMessageBox::Yes)->click();
+      });
+    });
+    EXPECT_EQ(winui::ShowQtMessageBox({nullptr, "text", "c", c.type}), c.answer) << c.type;
+  }
 }
 
 TEST(QtMessageBox, PaintsGoOnWhileABoxIsUpButOtherWindowsGetNoInput) {
