@@ -91,12 +91,12 @@ std::vector<std::uint8_t> MmpPage(std::uint32_t side, std::uint32_t argb) {
   return b.bytes();
 }
 
-std::vector<std::uint8_t> DdsPage(std::uint32_t side, std::uint32_t argb) {
+std::vector<std::uint8_t> DdsImage(std::uint32_t side, const std::vector<std::uint32_t>& argb) {
   ByteBuilder b;
   b.Text("DDS ").U32(124).U32(0x1007).U32(side).U32(side).U32(0).U32(0).U32(0).Zeros(44);
   b.U32(32).U32(0x41).U32(0).U32(32).U32(0x00FF0000).U32(0x0000FF00).U32(0x000000FF);
   b.U32(0xFF000000).U32(0x1000 | 0x2).Zeros(16);
-  for (std::uint32_t i = 0; i < side * side; ++i) b.U32(argb);
+  for (std::uint32_t pixel : argb) b.U32(pixel);
   return b.bytes();
 }
 

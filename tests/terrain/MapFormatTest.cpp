@@ -160,8 +160,8 @@ TEST(TileUV, CornersOfAPageAndRotations) {
       EXPECT_TRUE(cu == 0.125f || cu == 0.25f) << rotation;
       EXPECT_TRUE(cv == 0.75f || cv == 0.875f) << rotation;
       if (rotation > 0) {
-        EXPECT_EQ(cu, previous[(c + 3) % 4][0]) << "rotation " << rotation << " corner " << c;
-        EXPECT_EQ(cv, previous[(c + 3) % 4][1]) << "rotation " << rotation << " corner " << c;
+        EXPECT_EQ(cu, previous[(c + 1) % 4][0]) << "rotation " << rotation << " corner " << c;
+        EXPECT_EQ(cv, previous[(c + 1) % 4][1]) << "rotation " << rotation << " corner " << c;
       }
     }
     for (int c = 0; c < 4; ++c) {

@@ -1,0 +1,243 @@
+// Loading maps built by the tests' own builder, and what a malformed map gives.
+#include <cmath>
+
+#include "tests/terrain/TerrainFixture.h"
+
+namespace {
+
+using namespace lwtest;
+
+// A 2 by 3 map of two pages: sector 3 has water, page 0 lies in the textures archive and page 1
+// beside the map.
+struct TwoPageMap {
+  MapSpec spec;
+  std::vector<SectorSpec> sectors = std::vector<SectorSpec>(6);
+  TwoPageMap() {
+    spec.sectorsX = 2;
+    spec.sectorsY = 3;
+    spec.pageCount = 2;
+    spec.tileCount = 128;
+    spec.maxHeight = 10.0f;
+    spec.materials.resize(1);
+    spec.materials[0].red = 0.25f;
+    spec.tileTypes.assign(128, 0);
+    spec.tileTypes[12] = 3;
+    spec.ranges = {0x00030005};
+    SectorSpec& water = sectors[3];
+    water.water = true;
+    water.waterLayer = LayerSpec::Flat(6553);  // about 1.0 of 10
+    water.waterMaterials[7] = 0xFFFF;
+    SectorSpec& five = sectors[5];
+    five.land.heights[34] = 32767;  // vertex (1, 1) at half the maximum height
+    five.land.dx[34] = 63;          // a quarter unit to +x
+    five.land.tileWords[0] = 0x4000 | 70;  // tile 70 (page 1) at a quarter turn
+  }
+  std::vector<std::uint8_t> Bytes() const { return MapArchive("m1", spec, sectors); }
+};
+
+class TerrainLoad : public TerrainTest {};
+
+TEST_F(TerrainLoad, TwoByThreeMapWithWaterAndTwoPages) {
+  TwoPageMap map;
+  SetTextures({{"m1000.mmp", MmpPage(8, 0xFF00FF00)}});
+  folder = TempDir();
+  WriteBytes(folder + "/m1001.mmp", MmpPage(8, 0xFFFF0000));
+  WriteBytes(folder + "/m1.mpr", map.Bytes());
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << ::testing::PrintToString(BoxTexts());
+  EXPECT_TRUE(Boxes().Boxes().empty());
+  EXPECT_TRUE(terrain->IsLoaded());
+  EXPECT_EQ(terrain->GetMapName(), "m1");
+  ASSERT_EQ(terrain->GetSectorCount(), 6);
+  EXPECT_EQ(terrain->GetPageCount(), 2);
+
+  const TerrainSector& five = terrain->GetSector(5);
+  EXPECT_EQ(five.boxMin, D3DXVECTOR3(32, 64, 0));
+  EXPECT_EQ(five.boxMax, D3DXVECTOR3(64, 96, 1.0f));  // 1.0 whatever the heights
+  float top = -1;
+  for (int i = 0; i < 8; ++i) top = std::max(top, five.volume.GetCorners()[i].z);
+  EXPECT_NEAR(top, 5.0f, 1e-3);  // the culling volume reaches the highest land vertex
+  const std::vector<TerrainVertex> land = Vertices(5, LandSurface);
+  EXPECT_NEAR(land[34].x, 33.25f, 1e-3);
+  EXPECT_FLOAT_EQ(land[34].y, 65.0f);
+  EXPECT_NEAR(land[34].z, 5.0f, 1e-3);
+  EXPECT_EQ(land[34].diffuse, kLandColour);
+  EXPECT_EQ(five.landTiles[0].index, 70u);
+  EXPECT_EQ(five.landTiles[0].rotation, 1u);
+  EXPECT_EQ(five.landTiles[0].page, 1u);
+  EXPECT_FALSE(five.hasWater);
+  EXPECT_EQ(terrain->LockSectorVB(5, WaterSurface), nullptr);
+
+  const TerrainSector& three = terrain->GetSector(3);
+  EXPECT_TRUE(three.hasWater);
+  const std::vector<TerrainVertex> water = Vertices(3, WaterSurface);
+  EXPECT_EQ(water[0].diffuse, kWaterColour);
+  EXPECT_EQ(water[0].specular, kWaterColour);
+  EXPECT_NEAR(water[0].z, 1.0f, 1e-3);
+  EXPECT_EQ(Vertices(3, LandSurface)[0].diffuse, kLandColour);
+  EXPECT_EQ(three.waterMaterials[7], 0xFFFF);
+  EXPECT_EQ(three.waterMaterials[8], 0);
+
+  EXPECT_EQ(terrain->GetTileType(12), 3);
+  EXPECT_EQ(terrain->GetTileType(128), -1);
+  EXPECT_EQ(terrain->GetMaterialCount(), 1);
+  // The land-editing bar and the mob-editing bar got the map.
+  ASSERT_EQ(host.bars.tileTypes.size(), 128u);
+  EXPECT_EQ(host.bars.tileTypes[12], "12<3");
+  ASSERT_EQ(host.bars.ranges.size(), 1u);
+  EXPECT_EQ(host.bars.ranges[0], "5->7=3");
+  EXPECT_FLOAT_EQ(host.bars.ceiling, 10.0f);
+  EXPECT_EQ(host.bars.hard, std::make_pair(10, 10));
+  ASSERT_EQ(host.bars.colours.size(), 2u);
+  EXPECT_FLOAT_EQ(host.bars.colours[1][0], 0.25f);
+  EXPECT_EQ(host.bars.ambient, 255);
+  EXPECT_EQ(host.bars.bitmap, host.gamePath + "\\bmptextures\\m1000.bmp");
+}
+
+TEST_F(TerrainLoad, NewFlatMap) {
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("fresh", 4, 4));
+  EXPECT_TRUE(terrain->IsLoaded());
+  ASSERT_EQ(terrain->GetSectorCount(), 16);
+  EXPECT_EQ(terrain->GetPageCount(), 1);
+  EXPECT_FLOAT_EQ(terrain->GetHeader().maxHeight, 5.0f);
+  const TerrainSector& five = terrain->GetSector(5);
+  EXPECT_EQ(five.boxMin, D3DXVECTOR3(32, 32, 0));
+  EXPECT_EQ(five.boxMax, D3DXVECTOR3(64, 64, 5));
+  const std::vector<TerrainVertex> v = Vertices(5, LandSurface);
+  EXPECT_EQ(v[1088].x, 64.0f);
+  EXPECT_EQ(v[1088].y, 64.0f);
+  EXPECT_EQ(v[1088].z, 0.0f);
+  EXPECT_EQ(v[0].diffuse, 0xFFFFFFFFu);
+  EXPECT_EQ(v[0].specular, 0u);
+  for (const TerrainTile& tile : five.landTiles) {
+    ASSERT_EQ(tile.index, 0u);
+    ASSERT_EQ(tile.rotation, 0u);
+  }
+  EXPECT_EQ(host.bars.ambient, 255);
+  EXPECT_TRUE(host.bars.tileTypes.empty());  // New Terrain leaves the land-editing bar alone
+}
+
+TEST_F(TerrainLoad, ModelNumbering) {
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("m", 1, 1));
+  const CWordArray& list = terrain->GetIndexList();
+  ASSERT_EQ(list.GetSize(), 6144);
+  const WORD first[24] = {33, 0, 1, 33, 1, 34, 34, 1, 2, 34, 2, 35,
+                          66, 33, 34, 66, 34, 67, 67, 34, 35, 67, 35, 68};
+  for (int k = 0; k < 24; ++k) EXPECT_EQ(list[k], first[k]) << k;
+  EXPECT_EQ(list[24 * 255], 1020 + 33);
+  EXPECT_EQ(list[6143], 1088);
+  EXPECT_THROW(terrain->LockSectorVB(1, LandSurface), CInvalidArgException);
+  EXPECT_EQ(terrain->LockSectorVB(0, 4), nullptr);
+}
+
+TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* box;  // start of "caption: text", or null for none
+  };
+  auto spec = [](auto change) {
+    MapSpec s;
+    change(s);
+    return s;
+  };
+  auto sectors = [](auto change) {
+    std::vector<SectorSpec> s(2);
+    change(s);
+    return s;
+  };
+  MapSpec two;
+  two.sectorsX = 2;
+  const auto map = [&two](const std::vector<SectorSpec>& s, MapSpec m = {}) {
+    m.sectorsX = 2;
+    return MapArchive("m1", m, s);
+  };
+  std::vector<std::uint8_t> pastTheEnd = FlatMap(1, 1);
+  PatchU32At(pastTheEnd, EntryOffset(pastTheEnd, 0) + kEntryDataOffset, 0x7FFFFFF0);
+  std::vector<std::uint8_t> bareHeader = MapHeaderEntry(MapSpec{});
+  bareHeader.pop_back();
+  const Case cases[] = {
+      {"empty file", {}, nullptr},
+      {"not an archive", std::vector<std::uint8_t>(64, 'x'), nullptr},
+      {"no header entry", BuildArchive({{"m1000000.sec", SectorEntry({})}}), nullptr},
+      {"short header", BuildArchive({{"m1.mp", bareHeader}}), nullptr},
+      {"wrong header magic", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) {
+                                   s.magic = 1;
+                                 })),
+       nullptr},
+      {"no pages", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.pageCount = 0; })),
+       nullptr},
+      {"no tiles", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.tileCount = 0; })),
+       nullptr},
+      {"tables counted but missing",
+       map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.materialCountOverride = 2; })),
+       nullptr},
+      {"more sectors than entries",
+       map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.sectorsY = 70000; })), nullptr},
+      {"entry data past the file", pastTheEnd, nullptr},
+      {"name with a separator", BuildArchive({{"a\\b.mp", MapHeaderEntry(two)}}), nullptr},
+      {"sector missing", MapArchive("m1", two, std::vector<SectorSpec>(1)),
+       "Error: Wrong format file m1001000.sec"},
+      {"sector magic", map(sectors([](auto& s) { s[1].magic = 0xCF4BF775; })),
+       "Error: Wrong format file m1001000.sec"},
+  };
+  for (const Case& c : cases) {
+    Boxes().Clear();
+    folder = TempDir();
+    WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+    WriteBytes(folder + "/m1.mpr", c.bytes);
+    EXPECT_FALSE(LoadPath(folder + "/m1.mpr")) << c.what;
+    EXPECT_FALSE(terrain->IsLoaded()) << c.what;
+    const std::vector<std::string> boxes = BoxTexts();
+    if (c.box == nullptr) {
+      EXPECT_TRUE(boxes.empty()) << c.what << ": " << ::testing::PrintToString(boxes);
+    } else {
+      ASSERT_EQ(boxes.size(), 1u) << c.what << ": " << ::testing::PrintToString(boxes);
+      EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << c.what << ": " << boxes[0];
+    }
+    // Nothing is saved over a map that did not load.
+    EXPECT_FALSE(terrain->Save(CString(folder + "/m1.mpr"), FALSE)) << c.what;
+    EXPECT_EQ(ReadBytes(folder + "/m1.mpr"), c.bytes) << c.what;
+  }
+}
+
+TEST_F(TerrainLoad, ShortSectorEntriesFail) {
+  SectorSpec water;
+  water.water = true;
+  std::vector<std::uint8_t> shortLand = SectorEntry({});
+  shortLand.pop_back();
+  std::vector<std::uint8_t> waterAsLand = SectorEntry(water);
+  waterAsLand.resize(9229);  // a water layer byte with only a land layout
+  for (const auto& entry : {shortLand, waterAsLand}) {
+    Boxes().Clear();
+    MapSpec spec;
+    const std::vector<std::uint8_t> bytes =
+        BuildArchive({{"m1.mp", MapHeaderEntry(spec)}, {"m1000000.sec", entry}});
+    folder = TempDir();
+    WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+    WriteBytes(folder + "/m1.mpr", bytes);
+    EXPECT_FALSE(LoadPath(folder + "/m1.mpr"));
+    ASSERT_EQ(BoxTexts().size(), 1u);
+    EXPECT_EQ(BoxTexts()[0].rfind("Error: Wrong format file m1000000.sec", 0), 0u);
+  }
+}
+
+TEST_F(TerrainLoad, PagesThatCannotBeHad) {
+  // Missing everywhere: the file exception's box; not an image: the texture box. Neither ends
+  // the program.
+  folder = TempDir();
+  WriteBytes(folder + "/m1.mpr", FlatMap(1, 1));
+  EXPECT_FALSE(LoadPath(folder + "/m1.mpr"));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+
+  Boxes().Clear();
+  WriteBytes(folder + "/m1000.mmp", std::vector<std::uint8_t>(40, 1));
+  EXPECT_FALSE(LoadPath(folder + "/m1.mpr"));
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("DirectX error: Failed to create texture", 0), 0u)
+      << BoxTexts()[0];
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// Ray tests on hand-made heights: the first hit in scan order, never the nearest.
+#include "render/TinySprite.h"
+#include "tests/terrain/TerrainFixture.h"
+
+namespace {
+
+using namespace lwtest;
+
+const D3DXVECTOR3 kDown(0, 0, -1);
+
+class TerrainPick : public EditTest {};
+
+TEST_F(TerrainPick, HeightUnderAPoint) {
+  Make(2, 1);
+  SetHeight(1, 1, 1, 2.0f);  // world (33, 1)
+  EXPECT_NEAR(terrain->GetHeightAt(33.0f, 1.0f), 2.0f, 1e-4);
+  EXPECT_NEAR(terrain->GetHeightAt(33.5f, 1.0f), 1.0f, 1e-4);  // half way down the slope
+  EXPECT_EQ(terrain->GetHeightAt(-5.0f, 3.0f), 0.0f);          // beside the map
+  // Ground above the maximum height + 1 is not found: the ray starts below it.
+  SetHeight(0, 10, 10, 9.0f);
+  EXPECT_EQ(terrain->GetHeightAt(10.0f, 10.0f), 0.0f);
+}
+
+TEST_F(TerrainPick, PointIsTheFirstHitInSectorOrder) {
+  Make(2, 1);
+  SetHeight(1, 12, 16, 8.0f);  // a spike at world (44, 16) in the second sector
+  // A ray from above the second sector down towards the first: it meets the spike first, but
+  // the first sector comes first in the scan.
+  const D3DXVECTOR3 origin(60, 16, 10);
+  const D3DXVECTOR3 direction(-1, 0, -0.25f);
+  D3DXVECTOR3 hit;
+  ASSERT_TRUE(terrain->PickPoint(&hit, &origin, &direction));
+  EXPECT_NEAR(hit.x, 20.0f, 1e-3);
+  EXPECT_NEAR(hit.z, 0.0f, 1e-4);
+  const D3DXVECTOR3 up(0, 0, 1);
+  EXPECT_FALSE(terrain->PickPoint(&hit, &origin, &up));
+  EXPECT_NEAR(hit.x, 20.0f, 1e-3);  // unchanged by a miss
+}
+
+TEST_F(TerrainPick, EdgesGoToTheFirstInScanOrder) {
+  Make(2, 1);
+  const D3DXVECTOR3 onSeam(32, 10, 300);
+  EXPECT_EQ(terrain->PickSector(&onSeam, &kDown, LandSurface), 0);
+  const D3DXVECTOR3 onTileEdge(2, 0.5f, 300);
+  EXPECT_EQ(terrain->PickTile(0, &onTileEdge, &kDown, LandSurface), 0);
+  const D3DXVECTOR3 inTile(5.5f, 3.5f, 300);  // tile (2, 1)
+  EXPECT_EQ(terrain->PickTile(0, &inTile, &kDown, LandSurface), 18);
+  EXPECT_EQ(terrain->PickCell(0, 18, &inTile, &kDown, LandSurface), 3);
+  const D3DXVECTOR3 cell1(5.5f, 2.5f, 300);
+  const D3DXVECTOR3 centre(5, 3, 300);  // where the four cells meet
+  EXPECT_EQ(terrain->PickCell(0, 18, &centre, &kDown, LandSurface), 0);
+  EXPECT_EQ(terrain->PickCell(0, 18, &cell1, &kDown, LandSurface), 1);
+  // The box is met but the ground is not.
+  const D3DXVECTOR3 level(-10, 10, 0.5f);
+  const D3DXVECTOR3 along(1, 0, 0);
+  EXPECT_EQ(terrain->PickSector(&level, &along, LandSurface), 0);
+  EXPECT_EQ(terrain->PickTile(0, &level, &along, LandSurface), -1);
+  EXPECT_THROW(terrain->PickTile(2, &inTile, &kDown, LandSurface), CInvalidArgException);
+}
+
+TEST_F(TerrainPick, WaterSurfaceSkipsSectorsWithoutWater) {
+  Make(2, 1);
+  const D3DXVECTOR3 over1(40, 10, 300);
+  EXPECT_EQ(terrain->PickSector(&over1, &kDown, WaterSurface), -1);
+  terrain->AddWater(&over1, &kDown, LandSurface);
+  const D3DXVECTOR3 onSeam(32, 10, 300);
+  EXPECT_EQ(terrain->PickSector(&onSeam, &kDown, WaterSurface), 1);
+  EXPECT_EQ(terrain->PickTile(0, &onSeam, &kDown, WaterSurface), -1);
+}
+
+TEST_F(TerrainPick, VertexByBarycentricWeights) {
+  Make(1, 1);
+  // Triangle 0 of tile 0 has corners (0, 1), (0, 0), (1, 0): slots 0, 1 and 2.
+  struct Case {
+    float x, y;
+    int slot;
+  };
+  const Case cases[] = {{0.1f, 0.6f, 0}, {0.1f, 0.2f, 1}, {0.6f, 0.1f, 2}};
+  for (const Case& c : cases) {
+    const D3DXVECTOR3 origin(c.x, c.y, 300);
+    EXPECT_EQ(terrain->PickVertex(0, &origin, &kDown, LandSurface), c.slot) << c.x << "," << c.y;
+  }
+  const TinySpriteVertex& centre = terrain->GetVertexMarker()->GetVertices()[4];
+  (void)centre;
+  EXPECT_TRUE(terrain->GetVertexMarker()->IsVisible());
+  const D3DXVECTOR3 outside(-3, 3, 300);
+  EXPECT_EQ(terrain->PickVertex(0, &outside, &kDown, LandSurface), -1);
+
+  // Moving the picked vertex sets exactly its position.
+  const D3DXVECTOR3 to(1.2f, 0.1f, 0.7f);
+  terrain->SetVertexPosition(0, 2, &to, LandSurface);
+  const TerrainVertex moved = Vertices(0, LandSurface)[1];
+  EXPECT_EQ(moved.x, 1.2f);
+  EXPECT_EQ(moved.z, 0.7f);
+  EXPECT_EQ(moved.nz, 1.0f);
+}
+
+}  // namespace

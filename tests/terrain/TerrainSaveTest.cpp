@@ -1,0 +1,181 @@
+// Saving maps: exact bytes against the tests' own builder, unchanged round trips, the page
+// export, and failures that leave the map being replaced as it was.
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/win/Paths.h"
+#include "tests/terrain/TerrainFixture.h"
+
+namespace {
+
+using namespace lwtest;
+namespace fs = std::filesystem;
+
+using ::testing::PrintToString;
+using Entries = std::vector<std::pair<std::string, std::vector<std::uint8_t>>>;
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class TerrainSave : public TerrainTest {};
+
+TEST_F(TerrainSave, NewFlatMapGivesExactBytes) {
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("fresh", 1, 2));
+  folder = TempDir();
+  // Files of the members' names that the user keeps in the folder stay untouched.
+  WriteBytes(folder + "/new.mp", {1, 2, 3});
+  WriteBytes(folder + "/new000000.sec", {4});
+  ASSERT_TRUE(terrain->Save(CString(folder + "/new.mpr"), FALSE)) << PrintToString(BoxTexts());
+  EXPECT_TRUE(Boxes().Boxes().empty());
+
+  MapSpec spec;
+  spec.maxHeight = 0.0f;  // all land lies at 0
+  spec.sectorsX = 1;
+  spec.sectorsY = 2;
+  const Entries expected = {{"new.mp", MapHeaderEntry(spec)},
+                            {"new000000.sec", SectorEntry({})},
+                            {"new000001.sec", SectorEntry({})}};
+  // The table is in slot order; the data lie in list order from byte 16.
+  Entries saved = ArchiveEntries(folder + "/new.mpr");
+  std::sort(saved.begin(), saved.end());
+  EXPECT_EQ(saved, expected);
+  const std::vector<std::uint8_t> file = ReadBytes(folder + "/new.mpr");
+  std::vector<std::uint8_t> data;
+  for (const auto& [name, bytes] : expected) data.insert(data.end(), bytes.begin(), bytes.end());
+  ASSERT_GE(file.size(), 16 + data.size());
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), file.begin() + 16));
+  EXPECT_EQ(U32At(file, 4), 3u);
+
+  EXPECT_EQ(ReadBytes(folder + "/new.mp"), std::vector<std::uint8_t>({1, 2, 3}));
+  EXPECT_EQ(ReadBytes(folder + "/new000000.sec"), std::vector<std::uint8_t>({4}));
+  EXPECT_EQ(FolderNames(folder),
+            std::vector<std::string>({"new.mp", "new.mpr", "new000000.sec"}));
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(fs::path(cwd), fs::canonical(folder));
+  // The map in memory keeps its own name; only the maximum height follows the land.
+  EXPECT_EQ(terrain->GetMapName(), "fresh");
+  EXPECT_EQ(terrain->GetHeader().maxHeight, 0.0f);
+
+  // Loaded again, the new map has the same heights and tiles.
+  WriteBytes(folder + "/new000.mmp", MmpPage(8, 0xFFFFFFFF));
+  ASSERT_TRUE(LoadPath(folder + "/new.mpr"));
+  EXPECT_EQ(terrain->GetSectorCount(), 2);
+  EXPECT_EQ(Vertices(1, LandSurface)[500].z, 0.0f);
+  EXPECT_FALSE(terrain->HasTileTypes());
+}
+
+// A map with every table, offsets, heights, normals, rotations and water gives back the same
+// entries when it is loaded and saved unchanged.
+TEST_F(TerrainSave, UnchangedMapKeepsItsEntries) {
+  MapSpec spec;
+  spec.sectorsX = 2;
+  spec.maxHeight = 37.8f;
+  spec.materials.resize(2);
+  spec.materials[1] = {9, 0.1f, 0.2f, 0.3f, 0.4f, {1, 2, 3, 4, 5, 6}};
+  for (std::uint32_t i = 0; i < 64; ++i) spec.tileTypes.push_back(i * 7);
+  spec.ranges = {0x00040002, 0x00010030};
+  std::vector<SectorSpec> sectors(2);
+  sectors[1].water = true;
+  for (int i = 0; i < 1089; ++i) {
+    for (LayerSpec* layer : {&sectors[0].land, &sectors[1].land, &sectors[1].waterLayer}) {
+      layer->heights[i] = static_cast<std::uint16_t>((i * 977) % 65535);
+      layer->dx[i] = static_cast<std::int8_t>(i * 13);
+      layer->dy[i] = static_cast<std::int8_t>(i * 29);
+      layer->normals[i] = (i % 1024u) << 22 | ((i * 3) % 2048u) << 11 | (i * 5) % 2048u;
+    }
+  }
+  for (int t = 0; t < 256; ++t) {
+    sectors[0].land.tileWords[t] = static_cast<std::uint16_t>((t % 4) << 14 | (t % 64));
+    sectors[1].waterLayer.tileWords[t] = static_cast<std::uint16_t>(t % 64);
+    sectors[1].waterMaterials[t] = t % 3 == 0 ? 0xFFFF : static_cast<std::uint16_t>(t % 2);
+  }
+  const Entries built = {{"m1.mp", MapHeaderEntry(spec)},
+                         {"m1000000.sec", SectorEntry(sectors[0])},
+                         {"m1001000.sec", SectorEntry(sectors[1])}};
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, sectors));
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
+  const std::string out = TempDir();
+  ASSERT_TRUE(terrain->Save(CString(out + "/m1.mpr"), FALSE));
+  Entries saved = ArchiveEntries(out + "/m1.mpr");
+  std::sort(saved.begin(), saved.end());
+  ASSERT_EQ(saved.size(), built.size());
+  for (std::size_t i = 0; i < built.size(); ++i) {
+    EXPECT_EQ(saved[i].first, built[i].first);
+    EXPECT_TRUE(saved[i].second == built[i].second) << built[i].first;
+  }
+}
+
+TEST_F(TerrainSave, SaveAsExportsThePagesUnderTheNewName) {
+  MapSpec spec;
+  spec.pageCount = 3;
+  spec.tileCount = 192;
+  spec.sectorsX = 2;
+  // The archive holds only the first two pages: the export stops at the third, silently.
+  SetTextures({{"m1000.mmp", MmpPage(8, 0xFF112233)}, {"m1001.mmp", MmpPage(8, 0xFF445566)}});
+  folder = TempDir();
+  WriteBytes(folder + "/m1002.mmp", MmpPage(8, 0xFF778899));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, std::vector<SectorSpec>(2)));
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
+  const std::string out = TempDir();
+  ASSERT_TRUE(terrain->Save(CString(out + "/m2.mpr"), TRUE));
+  EXPECT_TRUE(Boxes().Boxes().empty()) << PrintToString(BoxTexts());
+  EXPECT_EQ(FolderNames(out), std::vector<std::string>({"m2.mpr", "m2000.mmp", "m2001.mmp"}));
+  EXPECT_EQ(ReadBytes(out + "/m2001.mmp"), MmpPage(8, 0xFF445566));
+  Entries saved = ArchiveEntries(out + "/m2.mpr");
+  std::sort(saved.begin(), saved.end());
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[0].first, "m2.mp");
+  EXPECT_EQ(saved[1].first, "m2000000.sec");
+  EXPECT_EQ(saved[2].first, "m2001000.sec");
+  EXPECT_EQ(terrain->GetMapPath(), CString(folder + "/m1.mpr"));
+}
+
+TEST_F(TerrainSave, PathsWithoutAFolderOrBelowAFileFail) {
+  terrain = std::make_unique<CTerrain>(&host);
+  EXPECT_FALSE(terrain->Save(CString(TempDir() + "/x.mpr"), FALSE));  // not loaded yet
+  ASSERT_TRUE(terrain->CreateFlat("m", 1, 1));
+  EXPECT_FALSE(terrain->Save(CString("plain.mpr"), FALSE));
+  EXPECT_FALSE(terrain->Save(CString(""), FALSE));
+  EXPECT_TRUE(Boxes().Boxes().empty());
+
+  folder = TempDir();
+  WriteBytes(folder + "/file", {7});
+  EXPECT_FALSE(terrain->Save(CString(folder + "/file/m.mpr"), FALSE));
+  EXPECT_FALSE(Boxes().Boxes().empty());
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>({"file"}));
+  EXPECT_EQ(ReadBytes(folder + "/file"), std::vector<std::uint8_t>({7}));
+}
+
+// A disk that fills while the archive is written: the map being replaced stays as it was.
+TEST_F(TerrainSave, FullDiskLeavesTheOldMap) {
+  folder = TempDir();
+  const std::string disk = folder + "/disk";
+  fs::create_directory(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno) << ")";
+  }
+  const std::vector<std::uint8_t> old = FlatMap(1, 1);
+  WriteBytes(disk + "/m1.mpr", old);
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("m1", 4, 4));  // some 150 KB: more than the disk holds
+  EXPECT_FALSE(terrain->Save(CString(disk + "/m1.mpr"), FALSE));
+  EXPECT_FALSE(Boxes().Boxes().empty());
+  EXPECT_EQ(ReadBytes(disk + "/m1.mpr"), old);
+  EXPECT_EQ(FolderNames(disk), std::vector<std::string>({"m1.mpr"}));
+  ASSERT_EQ(::chdir("/"), 0);
+  ::umount(disk.c_str());
+}
+
+}  // namespace
