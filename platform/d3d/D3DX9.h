@@ -3,7 +3,5 @@
 #include "platform/d3d/D3D9.h"
 #include "platform/d3d/D3DXMath.h"
 #include "platform/d3d/D3DXMesh.h"
-#include "platform/d3d/D3DXTexture.h"
-#if __has_include("platform/d3d/D3DXText.h")
 #include "platform/d3d/D3DXText.h"
-#endif
+#include "platform/d3d/D3DXTexture.h"

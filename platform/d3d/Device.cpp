@@ -24,9 +24,7 @@ void AppendArg(std::string& out, float f) {
   out += text;
 }
 template <typename T>
-void AppendArg(std::string& out, T value)
-  requires std::is_integral_v<T> || std::is_enum_v<T>
-{
+void AppendArg(std::string& out, T value) requires std::is_integral_v<T> || std::is_enum_v<T> {
   if constexpr (std::is_enum_v<T>) {
     out += std::to_string(static_cast<std::underlying_type_t<T>>(value));
   } else {
@@ -59,12 +57,17 @@ UINT MaxIndex(const void* indices, bool index32, UINT count) {
 
 UINT PrimitiveElements(D3DPRIMITIVETYPE type, UINT n) {
   switch (type) {
-    case D3DPT_POINTLIST: return n;
-    case D3DPT_LINELIST: return 2 * n;
-    case D3DPT_LINESTRIP: return n + 1;
-    case D3DPT_TRIANGLELIST: return 3 * n;
+    case D3DPT_POINTLIST:
+      return n;
+    case D3DPT_LINELIST:
+      return 2 * n;
+    case D3DPT_LINESTRIP:
+      return n + 1;
+    case D3DPT_TRIANGLELIST:
+      return 3 * n;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return n + 2;
+    case D3DPT_TRIANGLEFAN:
+      return n + 2;
   }
   return 0;
 }
@@ -163,8 +166,7 @@ HRESULT Device::EndScene() {
 
 HRESULT Device::Present(const RECT* source, const RECT* dest, HWND destWindow,
                         const void* dirtyRegion) {
-  if (HRESULT hr = Enter("Present", source, dest, destWindow, dirtyRegion); FAILED(hr))
-    return hr;
+  if (HRESULT hr = Enter("Present", source, dest, destWindow, dirtyRegion); FAILED(hr)) return hr;
   if (observer_) observer_->OnPresent(state_);
   D3DPresentSink* sink = D3DPresentSinkOf(destWindow ? destWindow : params_.hDeviceWindow);
   if (backend_) backend_->Present(sink);
@@ -319,8 +321,7 @@ HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD v
 }
 
 HRESULT Device::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) {
-  if (!value || sampler >= D3DSTAGE_COUNT || type >= D3DSAMP_STATE_COUNT)
-    return D3DERR_INVALIDCALL;
+  if (!value || sampler >= D3DSTAGE_COUNT || type >= D3DSAMP_STATE_COUNT) return D3DERR_INVALIDCALL;
   *value = state_.sampler[sampler][type];
   return S_OK;
 }
@@ -406,7 +407,9 @@ HRESULT Device::Submit(DrawCall& draw) {
 }
 
 namespace {
-bool ValidType(D3DPRIMITIVETYPE type) { return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN; }
+bool ValidType(D3DPRIMITIVETYPE type) {
+  return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN;
+}
 
 // Vertices that fit in `room` bytes: the last one may be shorter than the stride, but must
 // hold the format's fields.
@@ -440,8 +443,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT coun
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
                                      UINT minVertexIndex, UINT numVertices, UINT startIndex,
                                      UINT count) {
-  if (HRESULT hr = Enter("DrawIndexedPrimitive", type, baseVertexIndex, minVertexIndex,
-                         numVertices, startIndex, count);
+  if (HRESULT hr = Enter("DrawIndexedPrimitive", type, baseVertexIndex, minVertexIndex, numVertices,
+                         startIndex, count);
       FAILED(hr))
     return hr;
   if (!ValidType(type) || baseVertexIndex < 0) return D3DERR_INVALIDCALL;
@@ -460,7 +463,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     return D3DERR_INVALIDCALL;
   draw.indices = ib->Bytes().data() + std::size_t(startIndex) * indexSize;
   const auto& bytes = vb->Bytes();
-  const std::uint64_t first = state_.streamOffset + std::uint64_t(baseVertexIndex) * state_.streamStride;
+  const std::uint64_t first =
+      state_.streamOffset + std::uint64_t(baseVertexIndex) * state_.streamStride;
   if (first > bytes.size()) return D3DERR_INVALIDCALL;
   draw.vertices = bytes.data() + first;
   draw.stride = state_.streamStride;
@@ -470,8 +474,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertexData,
                                 UINT stride) {
-  if (HRESULT hr = Enter("DrawPrimitiveUP", type, count, vertexData, stride); FAILED(hr))
-    return hr;
+  if (HRESULT hr = Enter("DrawPrimitiveUP", type, count, vertexData, stride); FAILED(hr)) return hr;
   if (!ValidType(type) || (count && !vertexData)) return D3DERR_INVALIDCALL;
   Bind<IDirect3DVertexBuffer9>(state_.stream, nullptr);
   state_.streamOffset = state_.streamStride = 0;
@@ -487,10 +490,9 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* v
   return Submit(draw);
 }
 
-HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex,
-                                       UINT numVertices, UINT count, const void* indexData,
-                                       D3DFORMAT indexFormat, const void* vertexData,
-                                       UINT stride) {
+HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIndex, UINT numVertices,
+                                       UINT count, const void* indexData, D3DFORMAT indexFormat,
+                                       const void* vertexData, UINT stride) {
   if (HRESULT hr = Enter("DrawIndexedPrimitiveUP", type, minVertexIndex, numVertices, count,
                          indexData, indexFormat, vertexData, stride);
       FAILED(hr))
@@ -516,11 +518,10 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexInde
   return Submit(draw);
 }
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
-                              D3DFORMAT format, D3DPOOL pool, IDirect3DTexture9** texture,
-                              HANDLE* shared) {
-  if (HRESULT hr = Enter("CreateTexture", width, height, levels, usage, format, pool, texture,
-                         shared);
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DTexture9** texture, HANDLE* shared) {
+  if (HRESULT hr =
+          Enter("CreateTexture", width, height, levels, usage, format, pool, texture, shared);
       FAILED(hr)) {
     if (texture) *texture = nullptr;
     return hr;

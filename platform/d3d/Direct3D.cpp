@@ -63,12 +63,15 @@ class Direct3D9 final : public RefCounted<IDirect3D9> {
     if (params->EnableAutoDepthStencil && params->AutoDepthStencilFormat != D3DFMT_D16 &&
         params->AutoDepthStencilFormat != D3DFMT_D24S8)
       return D3DERR_INVALIDCALL;
-    D3DPresentSink* sink = D3DPresentSinkOf(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
+    D3DPresentSink* sink =
+        D3DPresentSinkOf(params->hDeviceWindow ? params->hDeviceWindow : focusWindow);
     if (!params->hDeviceWindow) params->hDeviceWindow = focusWindow;
     if (params->BackBufferWidth == 0 || params->BackBufferHeight == 0) {
       const SIZE client = sink ? sink->ClientSize() : SIZE{};
-      if (params->BackBufferWidth == 0) params->BackBufferWidth = UINT(std::max<LONG>(1, client.cx));
-      if (params->BackBufferHeight == 0) params->BackBufferHeight = UINT(std::max<LONG>(1, client.cy));
+      if (params->BackBufferWidth == 0)
+        params->BackBufferWidth = UINT(std::max<LONG>(1, client.cx));
+      if (params->BackBufferHeight == 0)
+        params->BackBufferHeight = UINT(std::max<LONG>(1, client.cy));
     }
     if (params->BackBufferWidth > 16384 || params->BackBufferHeight > 16384)
       return D3DERR_INVALIDCALL;

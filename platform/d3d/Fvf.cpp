@@ -2,8 +2,8 @@
 
 FvfLayout DecodeFvf(DWORD fvf) {
   FvfLayout layout;
-  constexpr DWORD known = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_DIFFUSE |
-                          D3DFVF_SPECULAR | D3DFVF_TEXCOUNT_MASK;
+  constexpr DWORD known = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
+                          D3DFVF_TEXCOUNT_MASK;
   // Texture coordinate sizes other than 2D live in the upper 16 bits.
   if ((fvf & ~known) != 0) return layout;
   const DWORD position = fvf & D3DFVF_POSITION_MASK;

@@ -31,7 +31,8 @@ DisplayChoice OpenDisplay() {
       auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
           eglGetProcAddress("eglGetPlatformDisplayEXT"));
       if (getPlatformDisplay) {
-        EGLDisplay d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLDisplay d =
+            getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) {
           choice = {d, true};
           return;
@@ -74,8 +75,7 @@ std::unique_ptr<GlContext> GlContext::Create() {
 
   int major = 0, minor = 0;
   const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 ||
-      major * 10 + minor < 21)
+  if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2 || major * 10 + minor < 21)
     return nullptr;
   GLint profile = 0;
   if (major >= 3 && (major > 3 || minor >= 2)) {

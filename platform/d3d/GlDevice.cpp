@@ -37,64 +37,102 @@ struct UploadFormat {
 
 UploadFormat UploadFormatOf(D3DFORMAT f) {
   switch (f) {
-    case D3DFMT_A8R8G8B8: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
-    case D3DFMT_X8R8G8B8: return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
-    case D3DFMT_A4R4G4B4: return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-    case D3DFMT_X4R4G4B4: return {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
-    case D3DFMT_A1R5G5B5: return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
-    case D3DFMT_X1R5G5B5: return {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
-    case D3DFMT_R5G6B5: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    default: return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};  // DXT, decoded here
+    case D3DFMT_A8R8G8B8:
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case D3DFMT_X8R8G8B8:
+      return {GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE};
+    case D3DFMT_A4R4G4B4:
+      return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+    case D3DFMT_X4R4G4B4:
+      return {GL_RGB4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+    case D3DFMT_A1R5G5B5:
+      return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+    case D3DFMT_X1R5G5B5:
+      return {GL_RGB5, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+    case D3DFMT_R5G6B5:
+      return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    default:
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};  // DXT, decoded here
   }
 }
 
 GLenum Compare(DWORD f) {
   switch (f) {
-    case D3DCMP_NEVER: return GL_NEVER;
-    case D3DCMP_LESS: return GL_LESS;
-    case D3DCMP_EQUAL: return GL_EQUAL;
-    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
-    case D3DCMP_GREATER: return GL_GREATER;
-    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
-    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case D3DCMP_NEVER:
+      return GL_NEVER;
+    case D3DCMP_LESS:
+      return GL_LESS;
+    case D3DCMP_EQUAL:
+      return GL_EQUAL;
+    case D3DCMP_LESSEQUAL:
+      return GL_LEQUAL;
+    case D3DCMP_GREATER:
+      return GL_GREATER;
+    case D3DCMP_NOTEQUAL:
+      return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL:
+      return GL_GEQUAL;
+    default:
+      return GL_ALWAYS;
   }
 }
 
 GLenum BlendFactor(DWORD b) {
   switch (b) {
-    case D3DBLEND_ZERO: return GL_ZERO;
-    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
-    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
-    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
-    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
-    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case D3DBLEND_ZERO:
+      return GL_ZERO;
+    case D3DBLEND_SRCCOLOR:
+      return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA:
+      return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA:
+      return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR:
+      return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR:
+      return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT:
+      return GL_SRC_ALPHA_SATURATE;
+    default:
+      return GL_ONE;
   }
 }
 
 GLenum BlendEquation(DWORD op) {
   switch (op) {
-    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case D3DBLENDOP_MIN: return GL_MIN;
-    case D3DBLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case D3DBLENDOP_SUBTRACT:
+      return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT:
+      return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN:
+      return GL_MIN;
+    case D3DBLENDOP_MAX:
+      return GL_MAX;
+    default:
+      return GL_FUNC_ADD;
   }
 }
 
 GLenum Mode(D3DPRIMITIVETYPE t) {
   switch (t) {
-    case D3DPT_POINTLIST: return GL_POINTS;
-    case D3DPT_LINELIST: return GL_LINES;
-    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
-    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
-    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
-    default: return GL_TRIANGLES;
+    case D3DPT_POINTLIST:
+      return GL_POINTS;
+    case D3DPT_LINELIST:
+      return GL_LINES;
+    case D3DPT_LINESTRIP:
+      return GL_LINE_STRIP;
+    case D3DPT_TRIANGLESTRIP:
+      return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_TRIANGLES;
   }
 }
 
@@ -278,8 +316,9 @@ void GlBackend::ApplyRender(const DeviceState& s) {
     glCullFace(GL_BACK);
   }
   const DWORD fill = r[D3DRS_FILLMODE];
-  glPolygonMode(GL_FRONT_AND_BACK,
-                fill == D3DFILL_POINT ? GL_POINT : fill == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
+  glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_POINT       ? GL_POINT
+                                   : fill == D3DFILL_WIREFRAME ? GL_LINE
+                                                               : GL_FILL);
   glShadeModel(r[D3DRS_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
   Enable(GL_ALPHA_TEST, r[D3DRS_ALPHATESTENABLE] != FALSE);
   glAlphaFunc(Compare(r[D3DRS_ALPHAFUNC]), float(r[D3DRS_ALPHAREF] & 255) / 255.0f);
@@ -302,9 +341,11 @@ void GlBackend::ApplyRender(const DeviceState& s) {
   GLfloat fogColour[4];
   ArgbFloats(r[D3DRS_FOGCOLOR], fogColour);
   glFogfv(GL_FOG_COLOR, fogColour);
-  const DWORD fogMode = r[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? r[D3DRS_FOGTABLEMODE]
-                                                              : r[D3DRS_FOGVERTEXMODE];
-  glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP ? GL_EXP : fogMode == D3DFOG_EXP2 ? GL_EXP2 : GL_LINEAR);
+  const DWORD fogMode =
+      r[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? r[D3DRS_FOGTABLEMODE] : r[D3DRS_FOGVERTEXMODE];
+  glFogi(GL_FOG_MODE, fogMode == D3DFOG_EXP    ? GL_EXP
+                      : fogMode == D3DFOG_EXP2 ? GL_EXP2
+                                               : GL_LINEAR);
   glFogf(GL_FOG_START, s.RenderFloat(D3DRS_FOGSTART));
   glFogf(GL_FOG_END, s.RenderFloat(D3DRS_FOGEND));
   glFogf(GL_FOG_DENSITY, s.RenderFloat(D3DRS_FOGDENSITY));
@@ -536,12 +577,14 @@ HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
     colourMaterial_ = colourMaterial;
     s.dirty &= ~kDirtyMaterial;
   }
-  if (s.dirty & (kDirtyStage | kDirtyTextures | kDirtySampler)) ApplyStages(s);
+  if (s.dirty & (kDirtyStage | kDirtyTextures | kDirtySampler))
+    ApplyStages(s);
   else {
     // A texture may have been unlocked and changed since the last draw.
     for (int u = 0; u < enabledUnits_; ++u) {
       Texture* t = AsTexture(s.textures[u]);
-      if (t && (!t->Backend() || static_cast<GlTexture*>(t->Backend().get())->uploaded != t->Generation())) {
+      if (t && (!t->Backend() ||
+                static_cast<GlTexture*>(t->Backend().get())->uploaded != t->Generation())) {
         ApplyStages(s);
         break;
       }
@@ -573,7 +616,8 @@ GlContext* ProbeContext() {
   static std::once_flag once;
   std::call_once(once, [] {
     probe = GlContext::Create();
-    if (probe) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (probe)
+      eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   });
   return probe.get();
 }

@@ -5,12 +5,17 @@
 namespace {
 GLint Source(DWORD arg) {
   switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE: return GL_PRIMARY_COLOR;
-    case D3DTA_TEXTURE: return GL_TEXTURE;
+    case D3DTA_DIFFUSE:
+      return GL_PRIMARY_COLOR;
+    case D3DTA_TEXTURE:
+      return GL_TEXTURE;
     case D3DTA_TFACTOR:
-    case D3DTA_CONSTANT: return GL_CONSTANT;
-    case D3DTA_SPECULAR: return GL_PRIMARY_COLOR;
-    default: return GL_PREVIOUS;  // CURRENT (the diffuse colour at stage 0), TEMP
+    case D3DTA_CONSTANT:
+      return GL_CONSTANT;
+    case D3DTA_SPECULAR:
+      return GL_PRIMARY_COLOR;
+    default:
+      return GL_PREVIOUS;  // CURRENT (the diffuse colour at stage 0), TEMP
   }
 }
 
@@ -27,27 +32,41 @@ GLint AlphaOperand(DWORD arg) {
 struct Combine {
   GLint mode;
   GLfloat scale;
-  DWORD args[3];   // Direct3D arguments for GL sources 0..2
+  DWORD args[3];    // Direct3D arguments for GL sources 0..2
   bool blendAlpha;  // source 2 is an alpha to interpolate by
 };
 
 Combine Map(DWORD op, DWORD arg1, DWORD arg2) {
   switch (op) {
-    case D3DTOP_SELECTARG2: return {GL_REPLACE, 1, {arg2, arg2, arg2}, false};
-    case D3DTOP_MODULATE: return {GL_MODULATE, 1, {arg1, arg2, arg2}, false};
-    case D3DTOP_MODULATE2X: return {GL_MODULATE, 2, {arg1, arg2, arg2}, false};
-    case D3DTOP_MODULATE4X: return {GL_MODULATE, 4, {arg1, arg2, arg2}, false};
+    case D3DTOP_SELECTARG2:
+      return {GL_REPLACE, 1, {arg2, arg2, arg2}, false};
+    case D3DTOP_MODULATE:
+      return {GL_MODULATE, 1, {arg1, arg2, arg2}, false};
+    case D3DTOP_MODULATE2X:
+      return {GL_MODULATE, 2, {arg1, arg2, arg2}, false};
+    case D3DTOP_MODULATE4X:
+      return {GL_MODULATE, 4, {arg1, arg2, arg2}, false};
     case D3DTOP_ADD:
-    case D3DTOP_ADDSMOOTH: return {GL_ADD, 1, {arg1, arg2, arg2}, false};
-    case D3DTOP_ADDSIGNED: return {GL_ADD_SIGNED, 1, {arg1, arg2, arg2}, false};
-    case D3DTOP_ADDSIGNED2X: return {GL_ADD_SIGNED, 2, {arg1, arg2, arg2}, false};
-    case D3DTOP_SUBTRACT: return {GL_SUBTRACT, 1, {arg1, arg2, arg2}, false};
-    case D3DTOP_BLENDDIFFUSEALPHA: return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_DIFFUSE}, true};
-    case D3DTOP_BLENDTEXTUREALPHA: return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_TEXTURE}, true};
-    case D3DTOP_BLENDFACTORALPHA: return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_TFACTOR}, true};
-    case D3DTOP_BLENDCURRENTALPHA: return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_CURRENT}, true};
-    case D3DTOP_DISABLE: return {GL_REPLACE, 1, {D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT}, false};
-    default: return {GL_REPLACE, 1, {arg1, arg1, arg1}, false};  // SELECTARG1
+    case D3DTOP_ADDSMOOTH:
+      return {GL_ADD, 1, {arg1, arg2, arg2}, false};
+    case D3DTOP_ADDSIGNED:
+      return {GL_ADD_SIGNED, 1, {arg1, arg2, arg2}, false};
+    case D3DTOP_ADDSIGNED2X:
+      return {GL_ADD_SIGNED, 2, {arg1, arg2, arg2}, false};
+    case D3DTOP_SUBTRACT:
+      return {GL_SUBTRACT, 1, {arg1, arg2, arg2}, false};
+    case D3DTOP_BLENDDIFFUSEALPHA:
+      return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_DIFFUSE}, true};
+    case D3DTOP_BLENDTEXTUREALPHA:
+      return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_TEXTURE}, true};
+    case D3DTOP_BLENDFACTORALPHA:
+      return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_TFACTOR}, true};
+    case D3DTOP_BLENDCURRENTALPHA:
+      return {GL_INTERPOLATE, 1, {arg1, arg2, D3DTA_CURRENT}, true};
+    case D3DTOP_DISABLE:
+      return {GL_REPLACE, 1, {D3DTA_CURRENT, D3DTA_CURRENT, D3DTA_CURRENT}, false};
+    default:
+      return {GL_REPLACE, 1, {arg1, arg1, arg1}, false};  // SELECTARG1
   }
 }
 
@@ -60,10 +79,14 @@ GLint Filter(DWORD f) { return f == D3DTEXF_POINT || f == D3DTEXF_NONE ? GL_NEAR
 
 GLint Wrap(DWORD a) {
   switch (a) {
-    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
-    default: return GL_REPEAT;
+    case D3DTADDRESS_MIRROR:
+      return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP:
+      return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER:
+      return GL_CLAMP_TO_BORDER;
+    default:
+      return GL_REPEAT;
   }
 }
 }  // namespace
@@ -92,7 +115,9 @@ GlSamplerParams SamplerParams(const std::array<DWORD, D3DSAMP_STATE_COUNT>& s, D
   GlSamplerParams p;
   const GLint min = Filter(s[D3DSAMP_MINFILTER]);
   switch (s[D3DSAMP_MIPFILTER]) {
-    case D3DTEXF_NONE: p.minFilter = min; break;
+    case D3DTEXF_NONE:
+      p.minFilter = min;
+      break;
     case D3DTEXF_POINT:
       p.minFilter = min == GL_NEAREST ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST;
       break;

@@ -13,7 +13,7 @@ struct GlSamplerParams {
   GLfloat lodBias = 0, anisotropy = 1;
   bool operator==(const GlSamplerParams&) const = default;
 };
-GlSamplerParams SamplerParams(const std::array<DWORD, D3DSAMP_STATE_COUNT>& sampler,
-                              DWORD levels, float maxAnisotropy);
+GlSamplerParams SamplerParams(const std::array<DWORD, D3DSAMP_STATE_COUNT>& sampler, DWORD levels,
+                              float maxAnisotropy);
 // Sets the parameters on the texture bound to the active unit.
 void ApplySamplerParams(const GlSamplerParams& p, bool anisotropy);

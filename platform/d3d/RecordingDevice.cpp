@@ -41,7 +41,8 @@ void D3DRecorder::OnDraw(const DeviceState& state, const DrawCall& draw) {
   }
   // The last vertex may end before a full stride.
   const std::size_t bytes = (count - 1) * draw.stride + draw.layout.size;
-  r.vertices.assign(draw.vertices + first * draw.stride, draw.vertices + first * draw.stride + bytes);
+  r.vertices.assign(draw.vertices + first * draw.stride,
+                    draw.vertices + first * draw.stride + bytes);
   r.vertices.resize(count * draw.stride);
   draws.push_back(std::move(r));
 }
@@ -96,10 +97,9 @@ IDirect3DDevice9* CreateRecordingDevice(std::shared_ptr<D3DRecorder> recorder, U
 }
 
 ScopedRecordingDirect3D::ScopedRecordingDirect3D() {
-  previous_ = SetDirect3DFactory(
-      [recorder = recorder, fail = failCreate_](UINT) -> IDirect3D9* {
-        return *fail ? nullptr : CreateRecordingDirect3D9(recorder);
-      });
+  previous_ = SetDirect3DFactory([recorder = recorder, fail = failCreate_](UINT) -> IDirect3D9* {
+    return *fail ? nullptr : CreateRecordingDirect3D9(recorder);
+  });
 }
 
 ScopedRecordingDirect3D::~ScopedRecordingDirect3D() { SetDirect3DFactory(std::move(previous_)); }

@@ -62,9 +62,9 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
   if (rect) {
     const bool block = IsBlockFormat(format_);
     const LONG align = block ? 4 : 1;
-    if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right ||
-        rect->top >= rect->bottom || rect->right > LONG(l.width) ||
-        rect->bottom > LONG(l.height) || rect->left % align || rect->top % align)
+    if (rect->left < 0 || rect->top < 0 || rect->left >= rect->right || rect->top >= rect->bottom ||
+        rect->right > LONG(l.width) || rect->bottom > LONG(l.height) || rect->left % align ||
+        rect->top % align)
       return D3DERR_INVALIDCALL;
     offset = std::size_t(rect->top / align) * pitch +
              std::size_t(rect->left / align) * FormatUnitBytes(format_);
@@ -94,7 +94,9 @@ HRESULT Buffer<Interface>::Lock(UINT offset, UINT size, void** data, DWORD) {
     *data = bytes_.data();
     return S_OK;
   }
-  const std::size_t end = std::size_t(offset) + (size ? size : bytes_.size() - std::min<std::size_t>(offset, bytes_.size()));
+  const std::size_t end =
+      std::size_t(offset) +
+      (size ? size : bytes_.size() - std::min<std::size_t>(offset, bytes_.size()));
   if (offset > bytes_.size() || end > bytes_.size()) return D3DERR_INVALIDCALL;
   *data = bytes_.data() + offset;
   return S_OK;

@@ -9,7 +9,9 @@ using u16 = std::uint16_t;
 using u32 = std::uint32_t;
 
 u16 Load16(const u8* p) { return u16(p[0] | (p[1] << 8)); }
-u32 Load32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
+u32 Load32(const u8* p) {
+  return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24);
+}
 void Store16(u8* p, u16 v) {
   p[0] = u8(v);
   p[1] = u8(v >> 8);
@@ -95,7 +97,8 @@ void EncodeBlocks(D3DFORMAT format, const u32* argb, UINT width, UINT height, u8
     for (UINT bx = 0; bx < bw; ++bx) {
       u32 texel[16];
       for (UINT i = 0; i < 16; ++i) {
-        const UINT x = std::min(bx * 4 + i % 4, width - 1), y = std::min(by * 4 + i / 4, height - 1);
+        const UINT x = std::min(bx * 4 + i % 4, width - 1),
+                   y = std::min(by * 4 + i / 4, height - 1);
         texel[i] = argb[std::size_t(y) * width + x];
       }
       u8* block = dst + (std::size_t(by) * bw + bx) * unit;
@@ -107,8 +110,10 @@ void EncodeBlocks(D3DFORMAT format, const u32* argb, UINT width, UINT height, u8
           Store16(block + 2 * row, a);
         }
       }
-      const u32* lo = std::min_element(texel, texel + 16, [](u32 a, u32 b) { return Luma(a) < Luma(b); });
-      const u32* hi = std::max_element(texel, texel + 16, [](u32 a, u32 b) { return Luma(a) < Luma(b); });
+      const u32* lo =
+          std::min_element(texel, texel + 16, [](u32 a, u32 b) { return Luma(a) < Luma(b); });
+      const u32* hi =
+          std::max_element(texel, texel + 16, [](u32 a, u32 b) { return Luma(a) < Luma(b); });
       u16 c0 = Encode565(*hi), c1 = Encode565(*lo);
       if (c0 < c1) std::swap(c0, c1);
       Store16(colour, c0);
@@ -136,8 +141,14 @@ void EncodeBlocks(D3DFORMAT format, const u32* argb, UINT width, UINT height, u8
 
 bool IsTextureFormat(D3DFORMAT f) {
   switch (f) {
-    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4:
-    case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5: case D3DFMT_R5G6B5: case D3DFMT_DXT1:
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_DXT1:
     case D3DFMT_DXT3:
       return true;
     default:
@@ -149,16 +160,21 @@ bool IsBlockFormat(D3DFORMAT f) { return f == D3DFMT_DXT1 || f == D3DFMT_DXT3; }
 
 UINT FormatUnitBytes(D3DFORMAT f) {
   switch (f) {
-    case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: return 4;
-    case D3DFMT_DXT1: return 8;
-    case D3DFMT_DXT3: return 16;
-    default: return 2;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+      return 4;
+    case D3DFMT_DXT1:
+      return 8;
+    case D3DFMT_DXT3:
+      return 16;
+    default:
+      return 2;
   }
 }
 
 bool FormatHasAlpha(D3DFORMAT f) {
-  return f == D3DFMT_A8R8G8B8 || f == D3DFMT_A4R4G4B4 || f == D3DFMT_A1R5G5B5 ||
-         f == D3DFMT_DXT1 || f == D3DFMT_DXT3;
+  return f == D3DFMT_A8R8G8B8 || f == D3DFMT_A4R4G4B4 || f == D3DFMT_A1R5G5B5 || f == D3DFMT_DXT1 ||
+         f == D3DFMT_DXT3;
 }
 
 UINT LevelPitch(D3DFORMAT f, UINT width) {
@@ -186,8 +202,12 @@ void DecodeLevel(D3DFORMAT f, const u8* src, UINT w, UINT h, u32* out) {
   for (std::size_t i = 0; i < n; ++i) {
     u32 c;
     switch (f) {
-      case D3DFMT_A8R8G8B8: c = Load32(src + 4 * i); break;
-      case D3DFMT_X8R8G8B8: c = Load32(src + 4 * i) | 0xFF000000u; break;
+      case D3DFMT_A8R8G8B8:
+        c = Load32(src + 4 * i);
+        break;
+      case D3DFMT_X8R8G8B8:
+        c = Load32(src + 4 * i) | 0xFF000000u;
+        break;
       case D3DFMT_A4R4G4B4:
       case D3DFMT_X4R4G4B4: {
         const u16 v = Load16(src + 2 * i);
@@ -202,7 +222,9 @@ void DecodeLevel(D3DFORMAT f, const u8* src, UINT w, UINT h, u32* out) {
         c = Argb(a, Expand((v >> 10) & 31, 5), Expand((v >> 5) & 31, 5), Expand(v & 31, 5));
         break;
       }
-      default: c = Decode565(Load16(src + 2 * i)); break;
+      default:
+        c = Decode565(Load16(src + 2 * i));
+        break;
     }
     out[i] = c;
   }
@@ -214,14 +236,21 @@ void EncodeLevel(D3DFORMAT f, const u32* argb, UINT w, UINT h, u8* dst) {
   for (std::size_t i = 0; i < n; ++i) {
     const u32 c = argb[i], a = c >> 24, r = (c >> 16) & 255, g = (c >> 8) & 255, b = c & 255;
     switch (f) {
-      case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: Store32(dst + 4 * i, c); break;
-      case D3DFMT_A4R4G4B4: case D3DFMT_X4R4G4B4:
+      case D3DFMT_A8R8G8B8:
+      case D3DFMT_X8R8G8B8:
+        Store32(dst + 4 * i, c);
+        break;
+      case D3DFMT_A4R4G4B4:
+      case D3DFMT_X4R4G4B4:
         Store16(dst + 2 * i, u16((a >> 4) << 12 | (r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)));
         break;
-      case D3DFMT_A1R5G5B5: case D3DFMT_X1R5G5B5:
+      case D3DFMT_A1R5G5B5:
+      case D3DFMT_X1R5G5B5:
         Store16(dst + 2 * i, u16((a >> 7) << 15 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3)));
         break;
-      default: Store16(dst + 2 * i, Encode565(c)); break;
+      default:
+        Store16(dst + 2 * i, Encode565(c));
+        break;
     }
   }
 }

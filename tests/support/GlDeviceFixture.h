@@ -60,7 +60,6 @@ class GlDeviceFixture : public testing::Test {
 // Channel distance check for lit or filtered results.
 testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance = 2);
 
-
 inline void GlDeviceFixture::SetUp() {
   Direct3DFactory previous = SetDirect3DFactory({});
   d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -91,7 +90,7 @@ inline QImage GlDeviceFixture::Frame() {
 }
 
 inline HRESULT GlDeviceFixture::DrawScreenQuad(float x0, float y0, float x1, float y1, float z,
-                                        DWORD colour) {
+                                               DWORD colour) {
   x0 -= 0.5f, y0 -= 0.5f, x1 -= 0.5f, y1 -= 0.5f;
   const ScreenVertex v[6] = {
       {x0, y0, z, 1, colour, 0, 0}, {x1, y0, z, 1, colour, 1, 0}, {x0, y1, z, 1, colour, 0, 1},
@@ -127,6 +126,5 @@ inline testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance) 
   }
   return testing::AssertionSuccess();
 }
-
 
 }  // namespace lwtest

@@ -322,10 +322,12 @@ TEST_F(GlDeviceTest, EachTextureFormatSamplesItsTexels) {
     QRgb expected[4];
   } cases[] = {
       {D3DFMT_A8R8G8B8,
-       {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x40, 0x80, 0xC0, 0xFF},
+       {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x40, 0x80, 0xC0,
+        0xFF},
        {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0xC0, 0x80, 0x40)}},
       {D3DFMT_X8R8G8B8,
-       {0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x40, 0x80, 0xC0, 0x00},
+       {0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x40, 0x80, 0xC0,
+        0x00},
        {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0xC0, 0x80, 0x40)}},
       {D3DFMT_A4R4G4B4,
        {0x00, 0xFF, 0xF0, 0xF0, 0x0F, 0xF0, 0x48, 0xFC},
@@ -355,16 +357,19 @@ TEST_F(GlDeviceTest, EachTextureFormatSamplesItsTexels) {
     IDirect3DTexture9* t = MakeTexture(2, 2, 1, c.format);
     D3DLOCKED_RECT r{};
     ASSERT_EQ(t->LockRect(0, &r, nullptr, 0), S_OK);
-    const std::size_t rowBytes = c.bytes.size() / (c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT3 ? 1 : 2);
+    const std::size_t rowBytes =
+        c.bytes.size() / (c.format == D3DFMT_DXT1 || c.format == D3DFMT_DXT3 ? 1 : 2);
     for (std::size_t row = 0; row * rowBytes < c.bytes.size(); ++row)
-      std::memcpy(static_cast<BYTE*>(r.pBits) + row * r.Pitch, c.bytes.data() + row * rowBytes, rowBytes);
+      std::memcpy(static_cast<BYTE*>(r.pBits) + row * r.Pitch, c.bytes.data() + row * rowBytes,
+                  rowBytes);
     t->UnlockRect(0);
     device->SetTexture(0, t);
     DrawScreenQuad(0, 0, 16, 16, 0.5f, 0xFFFFFFFF);
     const QImage f = Frame();
     const QPoint at[4] = {{4, 4}, {12, 4}, {4, 12}, {12, 12}};
     for (int i = 0; i < 4; ++i)
-      EXPECT_TRUE(Near(f.pixel(at[i]), c.expected[i], 0)) << "format " << c.format << " texel " << i;
+      EXPECT_TRUE(Near(f.pixel(at[i]), c.expected[i], 0))
+          << "format " << c.format << " texel " << i;
     device->SetTexture(0, nullptr);
     t->Release();
   }
@@ -429,9 +434,10 @@ TEST_F(GlDeviceTest, BufferDrawsUploadTheContentsAtEachCall) {
     lwtest::ScreenVertex* v = nullptr;
     vb->Lock(0, 0, reinterpret_cast<void**>(&v), D3DLOCK_DISCARD);
     const float a = -0.5f, b = 15.5f;
-    const lwtest::ScreenVertex q[6] = {{a, a, 0.5f, 1, colour, 0, 0}, {b, a, 0.5f, 1, colour, 0, 0},
-                                       {a, b, 0.5f, 1, colour, 0, 0}, {b, a, 0.5f, 1, colour, 0, 0},
-                                       {b, b, 0.5f, 1, colour, 0, 0}, {a, b, 0.5f, 1, colour, 0, 0}};
+    const lwtest::ScreenVertex q[6] = {
+        {a, a, 0.5f, 1, colour, 0, 0}, {b, a, 0.5f, 1, colour, 0, 0},
+        {a, b, 0.5f, 1, colour, 0, 0}, {b, a, 0.5f, 1, colour, 0, 0},
+        {b, b, 0.5f, 1, colour, 0, 0}, {a, b, 0.5f, 1, colour, 0, 0}};
     std::memcpy(v, q, sizeof q);
     vb->Unlock();
     ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), S_OK);

@@ -1,10 +1,9 @@
-#include "platform/d3d/RecordingDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/d3d/DeviceState.h"
+#include "platform/d3d/RecordingDevice.h"
 
 namespace {
 
@@ -27,15 +26,24 @@ TEST_F(RecordingDeviceTest, StartsWithDirect3DDefaults) {
     D3DRENDERSTATETYPE state;
     DWORD value;
   } cases[] = {
-      {D3DRS_ZENABLE, D3DZB_TRUE},          {D3DRS_ZWRITEENABLE, TRUE},
-      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},      {D3DRS_CULLMODE, D3DCULL_CCW},
-      {D3DRS_FILLMODE, D3DFILL_SOLID},      {D3DRS_LIGHTING, TRUE},
-      {D3DRS_AMBIENT, 0},                   {D3DRS_SPECULARENABLE, FALSE},
-      {D3DRS_COLORVERTEX, TRUE},            {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
-      {D3DRS_NORMALIZENORMALS, FALSE},      {D3DRS_LOCALVIEWER, TRUE},
-      {D3DRS_ALPHABLENDENABLE, FALSE},      {D3DRS_SRCBLEND, D3DBLEND_ONE},
-      {D3DRS_DESTBLEND, D3DBLEND_ZERO},     {D3DRS_ALPHATESTENABLE, FALSE},
-      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},     {D3DRS_ALPHAREF, 0},
+      {D3DRS_ZENABLE, D3DZB_TRUE},
+      {D3DRS_ZWRITEENABLE, TRUE},
+      {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+      {D3DRS_CULLMODE, D3DCULL_CCW},
+      {D3DRS_FILLMODE, D3DFILL_SOLID},
+      {D3DRS_LIGHTING, TRUE},
+      {D3DRS_AMBIENT, 0},
+      {D3DRS_SPECULARENABLE, FALSE},
+      {D3DRS_COLORVERTEX, TRUE},
+      {D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_COLOR1},
+      {D3DRS_NORMALIZENORMALS, FALSE},
+      {D3DRS_LOCALVIEWER, TRUE},
+      {D3DRS_ALPHABLENDENABLE, FALSE},
+      {D3DRS_SRCBLEND, D3DBLEND_ONE},
+      {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+      {D3DRS_ALPHATESTENABLE, FALSE},
+      {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+      {D3DRS_ALPHAREF, 0},
       {D3DRS_FOGENABLE, FALSE},
   };
   for (const auto& c : cases) {
@@ -114,8 +122,8 @@ TEST_F(RecordingDeviceTest, FailsChosenCallsWithChosenCodes) {
 }
 
 TEST_F(RecordingDeviceTest, RecordsDrawsWithVerticesIndicesAndStates) {
-  const Vertex v[4] = {{0, 0, 0, 0xFF0000FF}, {1, 0, 0, 0xFF00FF00}, {1, 1, 0, 0xFFFF0000},
-                       {0, 1, 0, 0xFFFFFFFF}};
+  const Vertex v[4] = {
+      {0, 0, 0, 0xFF0000FF}, {1, 0, 0, 0xFF00FF00}, {1, 1, 0, 0xFFFF0000}, {0, 1, 0, 0xFFFFFFFF}};
   const WORD idx[6] = {0, 1, 2, 0, 2, 3};
   device->SetFVF(kFvf);
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -242,7 +250,8 @@ TEST_F(RecordingDeviceTest, LocksAreBoundsChecked) {
   SafeRelease(vb);
 
   IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(device->CreateTexture(8, 4, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &tex, nullptr), S_OK);
+  ASSERT_EQ(device->CreateTexture(8, 4, 1, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED, &tex, nullptr),
+            S_OK);
   D3DLOCKED_RECT locked{};
   ASSERT_EQ(tex->LockRect(0, &locked, nullptr, 0), S_OK);
   EXPECT_EQ(locked.Pitch, 16);
@@ -254,7 +263,8 @@ TEST_F(RecordingDeviceTest, LocksAreBoundsChecked) {
 
 TEST_F(RecordingDeviceTest, TexturesKeepTheirSizeAndGetFullChains) {
   IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(device->CreateTexture(100, 20, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &tex, nullptr), S_OK);
+  ASSERT_EQ(device->CreateTexture(100, 20, 0, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &tex, nullptr),
+            S_OK);
   EXPECT_EQ(tex->GetLevelCount(), 7u);  // 100, 50, 25, 12, 6, 3, 1
   D3DSURFACE_DESC desc{};
   ASSERT_EQ(tex->GetLevelDesc(2, &desc), S_OK);
@@ -276,12 +286,14 @@ TEST_F(RecordingDeviceTest, LightEnableOnANewSlotGivesTheDefaultLight) {
   EXPECT_EQ(light.Type, D3DLIGHT_DIRECTIONAL);
   EXPECT_EQ(light.Diffuse.r, 1.0f);
   EXPECT_EQ(light.Direction.z, 1.0f);
-  for (DWORD i = 0; i < 8; ++i) EXPECT_EQ(device->LightEnable(10 + i, TRUE), i < 7 ? S_OK : D3DERR_INVALIDCALL);
+  for (DWORD i = 0; i < 8; ++i)
+    EXPECT_EQ(device->LightEnable(10 + i, TRUE), i < 7 ? S_OK : D3DERR_INVALIDCALL);
 }
 
 TEST_F(RecordingDeviceTest, DeviceOutlivesItsLastResource) {
   IDirect3DTexture9* tex = nullptr;
-  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr), S_OK);
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tex, nullptr),
+            S_OK);
   device->SetTexture(0, tex);
   SafeRelease(device);  // the document releases its textures after the view's device
   IDirect3DDevice9* owner = nullptr;
