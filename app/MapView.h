@@ -77,7 +77,6 @@ class CMapView : public QWidget, public D3DPresentSink {
   BOOL m_wireframe = FALSE;
   int m_clientWidth = 0;
   int m_clientHeight = 0;
-  BOOL m_shiftHeld = FALSE;
 
   QImage m_frame;
   bool m_inPaint = false;

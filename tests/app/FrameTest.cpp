@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/CommandBars.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -158,6 +159,17 @@ TEST_F(AppTest, AcceleratorsReachTheirCommands) {
   EXPECT_TRUE(bars.TranslateAccelerator(f8));
   EXPECT_NE(Doc().GetLoadedTerrain(), terrain) << "Load Mpr made a new terrain";
   EXPECT_NE(Doc().GetLoadedTerrain(), nullptr);
+}
+
+TEST_F(AppTest, AboutShowsDialog100) {
+  UINT shown = 0;
+  const auto previous = CDialog::SetModalRunner([&](CDialog& d) {
+    shown = d.GetTemplateId();
+    d.GetDlgItemAs<CButton>(IDOK)->Click();
+  });
+  EXPECT_TRUE(Execute(57664));
+  CDialog::SetModalRunner(previous);
+  EXPECT_EQ(shown, 100u);
 }
 
 }  // namespace

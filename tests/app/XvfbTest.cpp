@@ -1,0 +1,99 @@
+// The real program on an X display: needs xvfb-run (packages xvfb and xauth), python3 and
+// libxtst6, and is skipped without them. A driver script opens a generated map through File > Open Mpr and saves
+// the main window's pixels, which must show the map's red texture page beside the clear colour.
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QLibrary>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "app/GameFolder.h"
+#include "platform/win/Registry.h"
+#include "services/Registry.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/MapBuilder.h"
+
+namespace lwtest {
+namespace {
+
+// Counts of red-page pixels and of clear-colour pixels in the image.
+std::pair<int, int> CountColours(const QImage& image) {
+  int red = 0, clear = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 2 * qGreen(p) + 20 && qRed(p) > 2 * qBlue(p) + 20) ++red;
+      if (qRed(p) < 16 && std::abs(qGreen(p) - 0xBE) < 16 && std::abs(qBlue(p) - 0xBE) < 16)
+        ++clear;
+    }
+  return {red, clear};
+}
+
+// Writes "PATH_VH" into the registry file that the program will read.
+void SeedRegistry(const std::string& file, const std::string& gameFolder) {
+  const QByteArray previous = qgetenv("LANDWRIGHT_REGISTRY");
+  qputenv("LANDWRIGHT_REGISTRY", QByteArray::fromStdString(file));
+  CreateRegistryKey(HKEY_CURRENT_USER, kProgramKey);
+  WriteRegistryString(HKEY_CURRENT_USER, kProgramKey, "PATH_VH", gameFolder.c_str());
+  qputenv("LANDWRIGHT_REGISTRY", previous);
+}
+
+TEST(Xvfb, OpensAMapThroughTheMenuAndShowsIt) {
+  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+  const QString python = QStandardPaths::findExecutable("python3");
+  if (xvfbRun.isEmpty() || python.isEmpty()) GTEST_SKIP() << "needs xvfb-run and python3";
+  if (!QLibrary("Xtst", 6).load()) GTEST_SKIP() << "needs the X test extension's library (libxtst6)";
+  const QString program = QStringLiteral(LW_BINARY_DIR "/landwright");
+  if (!QFileInfo::exists(program)) GTEST_SKIP() << "the landwright program is not built";
+
+  // Letters and digits only, so that the driver can type the path.
+  const std::string root = "/tmp/lwxvfb" + std::to_string(getpid());
+  QDir(QString::fromStdString(root)).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/game/res")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/maps")));
+  for (const char* name : {"figures.res", "textures.res", "redress.res"})
+    WriteBytes(root + "/game/res/" + name, BuildArchive({}));
+  MapSpec spec;
+  spec.sectorsX = 3;
+  spec.sectorsY = 3;
+  const std::string map = root + "/maps/m1.mpr";
+  WriteBytes(map, MapArchive("m1", spec, std::vector<SectorSpec>(9)));
+  WriteBytes(root + "/maps/" + PageName("m1", 0), MmpPage(64, 0xFFFF0000));
+
+  const std::string registry = root + "/registry.ini";
+  SeedRegistry(registry, root + "/game");
+
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("LANDWRIGHT_REGISTRY", QString::fromStdString(registry));
+  env.insert("LANDWRIGHT_DATA_DIR", QString::fromStdString(root + "/data"));
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  const std::string shot = root + "/shot.ppm";
+  run.start(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", python,
+                      QStringLiteral(LW_SOURCE_DIR "/tests/app/xvfb_driver.py"), program,
+                      QString::fromStdString(map), "m1.mpr  VH Rover Izover",
+                      QString::fromStdString(shot)});
+  ASSERT_TRUE(run.waitForFinished(180000)) << "the driver did not finish";
+  const QByteArray output = run.readAll();
+  ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  const auto [red, clear] = CountColours(image);
+  const int pixels = image.width() * image.height();
+  EXPECT_GT(red, pixels / 50) << "the map's page shows";
+  EXPECT_GT(clear, pixels / 50) << "the clear colour shows around it";
+  QDir(QString::fromStdString(root)).removeRecursively();
+}
+
+}  // namespace
+}  // namespace lwtest
