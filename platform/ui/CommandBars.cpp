@@ -14,7 +14,7 @@
 namespace winui {
 
 CommandBars::CommandBars(QMainWindow* frame, CommandRouter& router)
-    : QObject(frame), m_frame(frame), m_router(router) {
+    : m_frame(frame), m_router(router) {
   m_router.SetChangeListener([this] { UpdateCommandStates(); });
 }
 

@@ -30,6 +30,7 @@ constexpr UINT kMenuItemNotFound = 0xFFFFFFFF;
 
 namespace winui {
 
+// Not a child of the frame: its owner (the frame, by value or by pointer) decides its lifetime.
 class CommandBars : public QObject {
  public:
   CommandBars(QMainWindow* frame, CommandRouter& router);

@@ -15,7 +15,6 @@ std::string Ready() { return winui::LoadString(57345).value_or(""); }
 
 BOOL CStatusBar::Create(QMainWindow* frame) {
   if (frame == nullptr) return FALSE;
-  setParent(frame);
   m_bar = new QStatusBar(frame);
   frame->setStatusBar(m_bar);
   auto* message = new QLabel(m_bar);
