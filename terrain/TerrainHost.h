@@ -5,7 +5,7 @@
 #include "platform/win/CString.h"
 #include "platform/win/Types.h"
 
-struct IDirect3DDevice9;
+class IDirect3DDevice9;
 class CMapCamera;
 class CIndexesResource;
 class TerrainBars;

@@ -149,7 +149,7 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
   };
   MapSpec two;
   two.sectorsX = 2;
-  const auto map = [&two](const std::vector<SectorSpec>& s, MapSpec m = {}) {
+  const auto map = [](const std::vector<SectorSpec>& s, MapSpec m = {}) {
     m.sectorsX = 2;
     return MapArchive("m1", m, s);
   };
