@@ -52,12 +52,13 @@ int CDialog::DoModal() {
     }
   }
   m_result = IDCANCEL;
+  m_ended = false;
   bool initialised = false;
   winui::Dispatch([&] {
     OnInitDialog();
     initialised = true;
   });
-  if (initialised) {
+  if (initialised && !m_ended) {  // a dialog may end itself while it initialises
     if (Runner()) {
       Runner()(*this);
     } else {
@@ -88,6 +89,7 @@ BOOL CDialog::UpdateData(BOOL save) {
 
 void CDialog::EndDialog(int result) {
   m_result = result;
+  m_ended = true;
   if (m_dialog) m_dialog->done(result);
 }
 

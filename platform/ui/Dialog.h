@@ -37,4 +37,5 @@ class CDialog : public CWnd {
   CWnd* m_parentWnd;
   std::unique_ptr<QDialog> m_dialog;
   int m_result = IDCANCEL;
+  bool m_ended = false;
 };

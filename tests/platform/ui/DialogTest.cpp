@@ -4,11 +4,13 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTimer>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/QtMessageBox.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -137,4 +139,40 @@ TEST(Dialogs, EnterPressesTheDefaultButtonOnlyAndAcceleratorsWait) {
   EXPECT_EQ(result, IDOK);
   EXPECT_EQ(applies, 0);
   EXPECT_EQ(copies, 0);
+}
+
+TEST(Dialogs, ADialogMayEndItselfWhileItInitialises) {
+  class Quick : public CDialog {
+   public:
+    Quick() : CDialog(176) {}
+    BOOL OnInitDialog() override {
+      CDialog::OnInitDialog();
+      EndDialog(IDOK);
+      return TRUE;
+    }
+  } quick;
+  EXPECT_EQ(quick.DoModal(), IDOK);  // no modal loop was entered
+}
+
+TEST(Dialogs, ABoxOwnedByADialogIsModalToIt) {
+  class Owner : public CDialog {
+   public:
+    Owner() : CDialog(176) {}
+  } owner;
+  Qt::WindowModality modality = Qt::NonModal;
+  QWidget* parent = nullptr;
+  QWidget* dialog = nullptr;
+  RunDialog(owner, [&](CDialog& d) {
+    dialog = d.GetWidget();
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_TRUE(box);
+      modality = box->windowModality();
+      parent = box->parentWidget();
+      box->close();
+    });
+    winui::ShowQtMessageBox({d.GetSafeHwnd(), "Don't correct path", "Warning", MB_OK});
+  });
+  EXPECT_EQ(modality, Qt::WindowModal);
+  EXPECT_EQ(parent, dialog);
 }
