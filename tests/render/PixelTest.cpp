@@ -10,6 +10,7 @@
 #include "render/Camera.h"
 #include "render/LineList.h"
 #include "render/Sprite.h"
+#include "render/Text3D.h"
 #include "render/TextureFont.h"
 #include "render/TinySprite.h"
 
@@ -181,6 +182,34 @@ TEST_F(Pixels, AtlasTextLandsExactlyWhereTheFontPaintsIt) {
   DeleteObject(dib);
   DeleteObject(gdiFont);
   DeleteDC(dc);
+}
+
+TEST_F(Pixels, LabelShowsItsGlyphInItsColour) {
+  CText3D label;
+  ASSERT_EQ(label.Create(device, "0", 8, 0, 0, "Arial"), S_OK);
+  label.SetColour(1, 1, 0, 1);
+  // Six units to the em, the pen at (-2, -3) on the ground: the glyph's front faces the eye.
+  D3DXMATRIX scale, move, world;
+  D3DXMatrixScaling(&scale, 6, 6, 6);
+  D3DXMatrixTranslation(&move, -2, -3, 0);
+  D3DXMatrixMultiply(&world, &scale, &move);
+  ASSERT_EQ(label.Draw(&world), S_OK);
+  const QImage image = Frame();
+  // Lit by the ambient light alone: exactly the material colour. The digit's inside stays empty.
+  const QRect box(At(-2, 1.5f), At(2, -3.2f));
+  int yellow = 0, stray = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const QRgb c = Rgb(image, QPoint(x, y));
+      if (c == 0) continue;
+      if (c == 0xFFFF00 && box.contains(x, y))
+        ++yellow;
+      else
+        ++stray;
+    }
+  EXPECT_GT(yellow, 150);
+  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(Rgb(image, At(-2 + 6 * 0.278f, -3 + 6 * 0.35f)), 0u);
 }
 
 }  // namespace
