@@ -16,6 +16,12 @@ class CDataExchange {
   [[noreturn]] void Fail(int controlId);
 };
 
+// Binds a member to the template-built control of that id (null when there is none).
+template <class T>
+void DDX_Control(CDataExchange* dx, int id, T*& control) {
+  control = dx->m_pDlgWnd->GetDlgItemAs<T>(id);
+}
+
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
 void DDX_Text(CDataExchange* dx, int id, UINT& value);
 void DDX_Text(CDataExchange* dx, int id, int& value);

@@ -220,3 +220,13 @@ TEST(Statics, WithoutNotifyNothingIsRaised) {
   uitest::SendMouse(label.GetWidget(), QEvent::MouseButtonPress, QPoint(1, 1));
   EXPECT_TRUE(host.log.empty());
 }
+
+TEST(QtBehaviour, StockEditableCombosInsertTypedTextOnEnter) {
+  QComboBox box;
+  box.setEditable(true);
+  box.addItems({"Attack", "HZ"});
+  box.setCurrentIndex(1);
+  box.lineEdit()->setText("typed");
+  uitest::SendKey(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(box.count(), 3);
+}

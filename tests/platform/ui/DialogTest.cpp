@@ -11,6 +11,7 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/QtMessageBox.h"
+#include "platform/ui/SliderCtrl.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -175,4 +176,28 @@ TEST(Dialogs, ABoxOwnedByADialogIsModalToIt) {
   });
   EXPECT_EQ(modality, Qt::WindowModal);
   EXPECT_EQ(parent, dialog);
+}
+
+TEST(QtBehaviour, PushButtonsInADialogAreAutoDefault) {
+  QDialog dialog;
+  QPushButton apply("Apply", &dialog);
+  EXPECT_TRUE(apply.autoDefault());
+}
+
+TEST(Dialogs, ControlsCanBeBoundToMembers) {
+  class Material : public CDialog {
+   public:
+    Material() : CDialog(175) {}
+    CSliderCtrl* red = nullptr;
+    CEdit* shown = nullptr;
+    void DoDataExchange(CDataExchange* dx) override {
+      DDX_Control(dx, 1162, red);
+      DDX_Control(dx, 1159, shown);
+    }
+  } material;
+  RunDialog(material, [&](CDialog&) {
+    ASSERT_TRUE(material.red);
+    EXPECT_EQ(material.red->GetRangeMax(), 100);
+    EXPECT_TRUE(material.shown);
+  });
 }

@@ -205,3 +205,16 @@ TEST(QtBehaviour, TreeItemsCompareCaseSensitivelyAndClearMovesTheCurrentItem) {
   tree.clear();
   EXPECT_EQ(changes, 1);  // the wrapper silences this: deleting all items raises nothing
 }
+
+TEST(QtBehaviour, ItemViewsSignalClicksOnRowsOnly) {
+  QTreeWidget list;
+  list.resize(200, 200);
+  list.addTopLevelItem(new QTreeWidgetItem({"a"}));
+  list.show();
+  int clicks = 0;
+  QObject::connect(&list, &QAbstractItemView::clicked, [&] { ++clicks; });
+  const QPoint below(5, list.viewport()->height() - 3);
+  uitest::SendMouse(list.viewport(), QEvent::MouseButtonPress, below);
+  uitest::SendMouse(list.viewport(), QEvent::MouseButtonRelease, below);
+  EXPECT_EQ(clicks, 0);
+}
