@@ -98,6 +98,7 @@ BOOL CTerrain::Load(CFile* file) {
 // Sectors are looked up through the one-pass index of the map image, never by a search per
 // sector.
 BOOL CTerrain::LoadSectors() {
+  if (!m_mapIndex) return FALSE;
   std::vector<TerrainVertex> work(kSectorVertices);
   const int sectorsX = static_cast<int>(m_header.sectorsX);
   const int sectorsY = static_cast<int>(m_header.sectorsY);
