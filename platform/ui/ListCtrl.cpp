@@ -1,6 +1,8 @@
 #include "platform/ui/ListCtrl.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -10,6 +12,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/ui/Dispatch.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/Styles.h"
 #include "platform/ui/Text.h"
 
@@ -37,8 +41,23 @@ class ListWidget : public QTreeWidget {
     editItem(item, 0);
   }
   bool Editing() const { return state() == QAbstractItemView::EditingState; }
+  std::function<void(QPainter&)> paintHandler;
 
  protected:
+  // A paint handler takes over the rows' painting (the header still paints itself).
+  void paintEvent(QPaintEvent* e) override {
+    if (!paintHandler) {
+      QTreeWidget::paintEvent(e);
+      return;
+    }
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    winui::Dispatch([&] { paintHandler(painter); });
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    m_owner->OnKeyDown(winui::VirtualKeyOf(*e));
+    QTreeWidget::keyPressEvent(e);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QTreeWidget::mouseReleaseEvent(e);
     const QPoint p = e->position().toPoint() + viewport()->pos();
@@ -305,6 +324,13 @@ BOOL CListCtrl::EditLabel(int index) {
   QTreeWidgetItem* item = Item(index);
   auto* w = static_cast<ListWidget*>(Tree());
   if (item == nullptr || w == nullptr) return FALSE;
+  // LVN_BEGINLABELEDIT: a nonzero answer forbids the edit.
+  if (GetParent() != nullptr) {
+    NMLVDISPINFOA info;
+    info.hdr = NMHDR{GetSafeHwnd(), static_cast<UINT_PTR>(GetDlgCtrlID()), LVN_BEGINLABELEDIT};
+    info.item.iItem = index;
+    if (GetParent()->SendNotify(&info.hdr) != 0) return FALSE;
+  }
   w->StartEdit(item);
   return TRUE;
 }
@@ -350,4 +376,19 @@ void CListCtrl::OnEndEdit(int item, const std::string* text) {
   info.item.pszText = text ? copy.data() : nullptr;
   info.item.cchTextMax = static_cast<int>(copy.size());
   GetParent()->SendNotify(&info.hdr);
+}
+
+void CListCtrl::SetPaintHandler(std::function<void(QPainter&)> handler) {
+  if (auto* w = static_cast<ListWidget*>(Tree())) {
+    w->paintHandler = std::move(handler);
+    w->viewport()->update();
+  }
+}
+
+void CListCtrl::OnKeyDown(UINT vk) {
+  if (GetParent() == nullptr || vk == 0) return;
+  NMLVKEYDOWN nm;
+  nm.hdr = NMHDR{GetSafeHwnd(), static_cast<UINT_PTR>(GetDlgCtrlID()), LVN_KEYDOWN};
+  nm.wVKey = static_cast<WORD>(vk);
+  GetParent()->SendNotify(&nm.hdr);
 }

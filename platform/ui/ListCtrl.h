@@ -4,12 +4,16 @@
 // - LVN_ITEMCHANGED once per item and per change, by the user or by program; the item that loses
 //   the selection comes before the one that gains it;
 // - NM_CLICK for every click, also outside the rows (item -1);
-// - EditLabel opens an editor over column 0; its end raises LVN_ENDLABELEDIT with the text (Enter,
+// - LVN_KEYDOWN for every key pressed in the list;
+// - EditLabel raises LVN_BEGINLABELEDIT (a nonzero answer forbids the edit), then opens an editor over column 0; its end raises LVN_ENDLABELEDIT with the text (Enter,
 //   loss of focus) or without (Esc). The list never stores the text: the handler does.
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Wnd.h"
 
+#include <functional>
+
+class QPainter;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -48,11 +52,15 @@ class CListCtrl : public CControl {
   // Opens the in-place editor over column 0 of the item.
   BOOL EditLabel(int item);
   BOOL IsEditing() const;
+  // Takes over the painting of the rows (a dialog that draws its table itself); null gives it
+  // back. The handler paints on the rows' area in the list's viewport coordinates.
+  void SetPaintHandler(std::function<void(QPainter&)> handler);
 
   // Called by the widget.
   void OnSelectionChanged(const std::vector<int>& deselected, const std::vector<int>& selected);
   void OnClick(POINT point);
   void OnEndEdit(int item, const std::string* text);
+  void OnKeyDown(UINT vk);
 
  private:
   QTreeWidget* Tree() const;

@@ -81,6 +81,12 @@ struct NMLVDISPINFOA {
   LVITEMA item;
 };
 
+struct NMLVKEYDOWN {
+  NMHDR hdr;
+  WORD wVKey = 0;
+  UINT flags = 0;
+};
+
 // Tree views.
 using HTREEITEM = void*;
 struct TVITEMA {

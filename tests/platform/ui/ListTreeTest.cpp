@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include "platform/ui/Input.h"
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "tests/platform/ui/UiTestSupport.h"
@@ -110,6 +111,36 @@ TEST(ListViews, LosingTheFocusEndsAnEditWithItsText) {
   QApplication::processEvents();
   ASSERT_EQ(p.edits.size(), 1u);
   EXPECT_EQ(p.edits[0], std::optional<std::string>("kept"));
+}
+
+TEST(ListViews, BeginEditMayForbidTheEditAndKeysAreNotified) {
+  PropertyList p;
+  LRESULT answer = 1;
+  std::vector<WORD> keys;
+  p.f.bar.OnNotifyCode(1087, LVN_BEGINLABELEDIT, [&](NMHDR*) { return answer; });
+  p.f.bar.OnNotifyCode(1087, LVN_KEYDOWN, [&](NMHDR* h) {
+    keys.push_back(reinterpret_cast<NMLVKEYDOWN*>(h)->wVKey);
+    return LRESULT{0};
+  });
+  EXPECT_FALSE(p.list->EditLabel(0));
+  answer = 0;
+  EXPECT_TRUE(p.list->EditLabel(0));
+  p.list->GetWidget()->setFocus();
+  uitest::SendKey(p.list->GetWidget(), Qt::Key_Down);
+  EXPECT_EQ(keys, (std::vector<WORD>{VK_DOWN}));
+}
+
+TEST(ListViews, APaintHandlerTakesOverTheRows) {
+  PropertyList p;
+  int paints = 0;
+  QApplication::processEvents();
+  p.list->SetPaintHandler([&](QPainter&) { ++paints; });
+  QApplication::processEvents();
+  EXPECT_GE(paints, 1);
+  p.list->SetPaintHandler(nullptr);
+  const int before = paints;
+  QApplication::processEvents();
+  EXPECT_EQ(paints, before);
 }
 
 TEST(ListViews, HotItemIsStoredAndColumnsBehave) {
