@@ -73,9 +73,14 @@ class BenchHost : public TerrainHost {
   std::string folder;
 };
 
+// One read of the whole file into one buffer, as the loader reads a map.
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+  }
+  return bytes;
 }
 
 void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {

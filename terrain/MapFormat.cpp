@@ -5,10 +5,14 @@
 
 namespace mapformat {
 
-const int kSlotColumn[kTileSlots] = {0, 0, 1, 0, 1, 1, 1, 1, 2, 1, 2, 2,
-                                     0, 0, 1, 0, 1, 1, 1, 1, 2, 1, 2, 2};
-const int kSlotRow[kTileSlots] = {1, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1,
-                                  2, 1, 1, 2, 1, 2, 2, 1, 1, 2, 1, 2};
+namespace {
+// Offset (column, row) from a tile's base of the vertex that each of its 24 slots names.
+constexpr int kSlotColumnTable[kTileSlots] = {0, 0, 1, 0, 1, 1, 1, 1, 2, 1, 2, 2,
+                                              0, 0, 1, 0, 1, 1, 1, 1, 2, 1, 2, 2};
+constexpr int kSlotRowTable[kTileSlots] = {1, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1,
+                                           2, 1, 1, 2, 1, 2, 2, 1, 1, 2, 1, 2};
+}  // namespace
+
 const int kSlotVertex[kTileSlots] = {33, 0,  1,  33, 1,  34, 34, 1,  2,  34, 2,  35,
                                      66, 33, 34, 66, 34, 67, 67, 34, 35, 67, 35, 68};
 
@@ -84,31 +88,46 @@ void GetTileUVBase(DWORD index, DWORD pages, DWORD tiles, float& u, float& v) {
   v = static_cast<float>(7 - row) / 8.0f;
 }
 
-void SlotUV(int slot, DWORD rotation, float& du, float& dv) {
-  const int c = kSlotColumn[slot];
-  const int r = kSlotRow[slot];
-  int a = 0;
-  int b = 0;
-  switch (rotation & 3u) {
-    case 0: a = c; b = 2 - r; break;
-    case 1: a = 2 - r; b = 2 - c; break;
-    case 2: a = 2 - c; b = r; break;
-    default: a = r; b = c; break;
+namespace {
+
+// (du, dv) of every slot at every rotation, in sixteenths of a page.
+struct SlotOffsets {
+  float du[4][kTileSlots];
+  float dv[4][kTileSlots];
+};
+
+constexpr SlotOffsets MakeSlotOffsets() {
+  SlotOffsets t{};
+  for (int rotation = 0; rotation < 4; ++rotation) {
+    for (int k = 0; k < kTileSlots; ++k) {
+      const int c = kSlotColumnTable[k];
+      const int r = kSlotRowTable[k];
+      const int a = rotation == 0 ? c : rotation == 1 ? 2 - r : rotation == 2 ? 2 - c : r;
+      const int b = rotation == 0 ? 2 - r : rotation == 1 ? 2 - c : rotation == 2 ? r : c;
+      t.du[rotation][k] = static_cast<float>(a);
+      t.dv[rotation][k] = static_cast<float>(b);
+    }
   }
-  du = static_cast<float>(a);
-  dv = static_cast<float>(b);
+  return t;
+}
+
+constexpr SlotOffsets kSlotOffsets = MakeSlotOffsets();
+
+}  // namespace
+
+void SlotUV(int slot, DWORD rotation, float& du, float& dv) {
+  du = kSlotOffsets.du[rotation & 3u][slot];
+  dv = kSlotOffsets.dv[rotation & 3u][slot];
 }
 
 void ComputeTileUVs(TerrainTile& tile, DWORD pages, DWORD tiles) {
   float bu = 0;
   float bv = 0;
   GetTileUVBase(tile.index, pages, tiles, bu, bv);
+  const DWORD rotation = tile.rotation & 3u;
   for (int k = 0; k < kTileSlots; ++k) {
-    float du = 0;
-    float dv = 0;
-    SlotUV(k, tile.rotation, du, dv);
-    tile.u[k] = bu + du / 16.0f;
-    tile.v[k] = bv + dv / 16.0f;
+    tile.u[k] = bu + kSlotOffsets.du[rotation][k] / 16.0f;
+    tile.v[k] = bv + kSlotOffsets.dv[rotation][k] / 16.0f;
   }
 }
 

@@ -10,10 +10,7 @@
 
 namespace mapformat {
 
-// Offset (column, row) from a tile's base of the vertex that each of its 24 slots names, and the
-// same as a vertex index relative to the base.
-extern const int kSlotColumn[kTileSlots];
-extern const int kSlotRow[kTileSlots];
+// The vertex that each of a tile's 24 slots names, as an index relative to the tile's base.
 extern const int kSlotVertex[kTileSlots];
 
 // Rounds to the nearest integer and clamps into [lo, hi]; NaN gives the value nearest 0.
