@@ -41,8 +41,8 @@ int CDialog::DoModal() {
   if (!t) return -1;
   QWidget* parentWidget = m_parentWnd ? m_parentWnd->GetWidget() : QApplication::activeWindow();
   m_dialog = std::make_unique<DialogWidget>(this, parentWidget);
-  m_dialog->setWindowTitle(winui::FromBytes(t->caption));
   AttachWidget(m_dialog.get(), static_cast<int>(m_templateId), m_parentWnd);
+  SetWindowText(t->caption.c_str());
   const QSize size = winui::BuildControls(*this, m_dialog.get(), *t, {});
   m_dialog->setFixedSize(size);
   for (const auto& child : Children()) {

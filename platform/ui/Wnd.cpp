@@ -6,6 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/Styles.h"
+#include "platform/ui/Text.h"
 
 CWnd::~CWnd() = default;
 
@@ -32,7 +33,7 @@ BOOL CWnd::IsWindowEnabled() const { return m_widget && m_widget->isEnabled(); }
 
 void CWnd::SetWindowText(const char* text) {
   m_text = text ? text : "";
-  if (m_widget) m_widget->setWindowTitle(QString::fromUtf8(m_text.c_str()));
+  if (m_widget) m_widget->setWindowTitle(winui::FromBytes(m_text));
 }
 
 std::string CWnd::GetWindowText() const { return m_text; }

@@ -43,6 +43,8 @@ int RunDialog(CDialog& dialog, std::function<void(CDialog&)> drive) {
 TEST(Dialogs, OkExchangesTheFieldsBackAndCancelDropsThem) {
   NewTerrainLike ok;
   EXPECT_EQ(RunDialog(ok, [](CDialog& d) {
+              EXPECT_EQ(d.GetWindowText(), "New Terrain");
+              EXPECT_EQ(d.GetWidget()->windowTitle().toStdString(), "New Terrain");
               EXPECT_EQ(d.GetDlgItem(1095)->GetWindowText(), "none");
               EXPECT_EQ(d.GetDlgItem(1097)->GetWindowText(), "37.8");
               d.GetDlgItem(1095)->SetWindowText("hills");
