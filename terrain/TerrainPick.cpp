@@ -130,6 +130,7 @@ int CTerrain::PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR
 }
 
 void CTerrain::SetVertexPosition(int sector, int slot, const D3DXVECTOR3* position, int surface) {
+  if (!m_loaded) return;
   const int vertex = IndexAt(slot);
   TerrainVertex* vertices = LockSectorVB(sector, surface);
   if (vertices == nullptr) return;

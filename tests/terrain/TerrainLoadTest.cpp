@@ -1,5 +1,6 @@
 // Loading maps built by the tests' own builder, and what a malformed map gives.
 #include <cmath>
+#include <filesystem>
 
 #include "tests/terrain/TerrainFixture.h"
 
@@ -43,7 +44,16 @@ TEST_F(TerrainLoad, TwoByThreeMapWithWaterAndTwoPages) {
   folder = TempDir();
   WriteBytes(folder + "/m1001.mmp", MmpPage(8, 0xFFFF0000));
   WriteBytes(folder + "/m1.mpr", map.Bytes());
+  // A page bitmap already in the game folder is never written again.
+  const std::string bitmaps = host.gamePath + "/bmptextures";
+  std::filesystem::create_directories(bitmaps);
+  WriteBytes(bitmaps + "/m1001.bmp", {1});
   ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << ::testing::PrintToString(BoxTexts());
+  const std::vector<std::uint8_t> written = ReadBytes(bitmaps + "/m1000.bmp");
+  ASSERT_GT(written.size(), 54u);
+  EXPECT_EQ(written[0], 'B');
+  EXPECT_EQ(written[1], 'M');
+  EXPECT_EQ(ReadBytes(bitmaps + "/m1001.bmp"), std::vector<std::uint8_t>({1}));
   EXPECT_TRUE(Boxes().Boxes().empty());
   EXPECT_TRUE(terrain->IsLoaded());
   EXPECT_EQ(terrain->GetMapName(), "m1");
