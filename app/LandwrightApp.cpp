@@ -1,6 +1,7 @@
 #include "app/LandwrightApp.h"
 
 #include <QApplication>
+#include <QLayout>
 
 #include "app/AboutDlg.h"
 #include "app/FixedFiles.h"
@@ -49,6 +50,8 @@ BOOL CLandwrightApp::ProcessShellCommand(const QStringList& arguments) {
   }
   m_frame = std::make_unique<CMainFrame>(m_document.get());
   if (m_frame->OnCreate() != 0) return FALSE;
+  // The view has its place in the frame before its device takes the client size.
+  m_frame->layout()->activate();
   m_frame->OnUpdateFrameTitle();
   m_frame->GetMapView()->OnInitialUpdate();
   return TRUE;

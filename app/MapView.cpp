@@ -1,5 +1,6 @@
 #include "app/MapView.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QPaintEvent>
 #include <QPainter>
@@ -8,8 +9,8 @@
 #include <cstring>
 
 #include "app/MapDoc.h"
+#include "app/RepeatedBoxFilter.h"
 #include "platform/ui/Dispatch.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/Timer.h"
 #include "render/ArcBall.h"
 #include "render/Camera.h"
@@ -35,6 +36,7 @@ CMapView::CMapView(QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
 
 CMapView::~CMapView() {
@@ -154,23 +156,14 @@ int CMapView::Render() {
 }
 
 // The terrain's drawing reports some failures by showing a box and going on; they would come back
-// with every frame, so each is shown once for a terrain and then answered without a box.
+// with every frame, so each is shown once for a terrain.
 void CMapView::DrawScene(CTerrain* terrain) {
   if (terrain != m_failuresTerrain) {
-    m_shownDrawFailures.clear();
+    m_drawFailures.Reset();
     m_failuresTerrain = terrain;
   }
   if (!terrain) return;
-  win::MessageBoxPresenter previous;
-  previous = win::SetMessageBoxPresenter([this, &previous](const win::MessageBoxRequest& box) {
-    if (!m_shownDrawFailures.insert({box.caption, box.text}).second)
-      return win::DefaultAnswer(box.type);
-    return previous ? previous(box) : win::DefaultAnswer(box.type);
-  });
-  struct Restore {
-    win::MessageBoxPresenter& previous;
-    ~Restore() { win::SetMessageBoxPresenter(std::move(previous)); }
-  } restore{previous};
+  RepeatedBoxFilter::Scope once(m_drawFailures);
   terrain->Draw();
 }
 
@@ -195,6 +188,14 @@ void CMapView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
   else
     painter.drawImage(rect(), m_frame);
+}
+
+bool CMapView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget != window()) update();
+  }
+  return false;
 }
 
 void CMapView::resizeEvent(QResizeEvent* event) {

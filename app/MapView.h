@@ -6,10 +6,8 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
-#include <set>
-#include <string>
-#include <utility>
 
+#include "app/RepeatedBoxFilter.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/win/Types.h"
 
@@ -56,6 +54,9 @@ class CMapView : public QWidget, public D3DPresentSink {
   void OnPresent(const QImage& frame) override;
   SIZE ClientSize() const override;
   void paintEvent(QPaintEvent* event) override;
+  // A window that closes over the view leaves its place to be painted again, as the system does
+  // for the windows beneath; Qt would only copy back its last picture.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -84,6 +85,6 @@ class CMapView : public QWidget, public D3DPresentSink {
   // A frame's boxes run their own event loop; a paint from there draws no nested frame.
   bool m_rendering = false;
   // Draw failures that are only shown come back on every frame: each is shown once per terrain.
-  std::set<std::pair<std::string, std::string>> m_shownDrawFailures;
+  RepeatedBoxFilter m_drawFailures;
   const CTerrain* m_failuresTerrain = nullptr;
 };

@@ -25,7 +25,7 @@ void AppTest::SetUp() {
 
   m_resources = TempDir();
   QDir().mkpath(QString::fromStdString(m_resources + "/Textures"));
-  WriteBytes(m_resources + "/Textures/ubertexture.dds", DdsPage(64, 0xFF808080));
+  WriteBytes(m_resources + "/Textures/ubertexture.dds", DdsImage(64, std::vector<std::uint32_t>(64 * 64, 0xFF808080)));
   setenv("LANDWRIGHT_RES_DIR", m_resources.c_str(), 1);
 
   Boxes().Clear();

@@ -3,6 +3,7 @@
 // status bar and the rebar's bands.
 #include <QAction>
 #include <QDockWidget>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -140,10 +141,11 @@ TEST_F(AppTest, BarsInTheirPlaces) {
 }
 
 // Ctrl+N is the class library's New: the document's new step and a rebuilt title, the terrain
-// kept. F8 and F5 reach Load Mpr and Save Mpr.
+// kept. F8 reaches Load Mpr.
 TEST_F(AppTest, AcceleratorsReachTheirCommands) {
   winui::CommandBars& bars = *Frame().GetCommandBars();
-  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
+  const std::string map = WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000);
+  ChooseFile(map);
   ASSERT_TRUE(Execute(32780));
   ASSERT_EQ(Title(), "m1.mpr  VH Rover Izover");
   CTerrain* terrain = Doc().GetLoadedTerrain();
@@ -155,10 +157,14 @@ TEST_F(AppTest, AcceleratorsReachTheirCommands) {
   EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
   EXPECT_EQ(FileDialogsShown(), 1) << "Ctrl+N is not New Terrain, which asks nothing of files";
 
+  // With its file gone, Load Mpr shows the file's failure and keeps the terrain.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(map)));
+  Boxes().Clear();
   QKeyEvent f8(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
   EXPECT_TRUE(bars.TranslateAccelerator(f8));
-  EXPECT_NE(Doc().GetLoadedTerrain(), terrain) << "Load Mpr made a new terrain";
-  EXPECT_NE(Doc().GetLoadedTerrain(), nullptr);
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+  EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
 }
 
 TEST_F(AppTest, AboutShowsDialog100) {

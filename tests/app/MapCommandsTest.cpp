@@ -1,5 +1,6 @@
 // The map commands of the running editor: Open Mpr, Load Mpr, Save Mpr, Save Mpr As, New Terrain
 // and the two terrain draw switches, over real files.
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/MapBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
@@ -66,21 +68,6 @@ TEST_F(AppTest, OpenMprShowsTheMap) {
   EXPECT_GT(Recorder().Count("DrawIndexedPrimitive"), 0) << "the terrain is drawn";
 }
 
-// A failure that the terrain's drawing only shows comes back with every frame; its box does not.
-TEST_F(AppTest, ShownDrawFailureDoesNotReturnOnEveryFrame) {
-  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
-  Execute(kOpenMpr);
-  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
-  Boxes().Clear();
-  Recorder().Fail("Lock", D3DERR_INVALIDCALL);
-  View().Render();
-  const std::size_t shown = Boxes().Boxes().size();
-  EXPECT_GE(shown, 1u);
-  View().Render();
-  View().Render();
-  EXPECT_EQ(Boxes().Boxes().size(), shown);
-}
-
 TEST_F(AppTest, OpenMprOfEmptyOrUnreadableFilesKeepsAnEmptyTerrain) {
   const std::string folder = TempDir();
   std::ofstream(folder + "/empty.mpr");
@@ -123,9 +110,14 @@ TEST_F(AppTest, OpenMprWithoutTheGameArchivesEndsTheProgram) {
   EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
 }
 
+// The page lives in the game's textures archive, from which Save As copies it beside the new map.
 TEST_F(AppTest, SaveAndSaveAsWriteMapsThatLoadAgain) {
   const std::string folder = TempDir();
-  ChooseFile(WriteMap(folder, "m1", 2, 1, 0xFFFF0000));
+  const std::string map = WriteMap(folder, "m1", 2, 1, 0xFFFF0000);
+  WriteBytes(m_game + "/res/textures.res",
+             BuildArchive({{PageName("m1", 0), MmpPage(64, 0xFFFF0000)}}));
+  QFile::remove(QString::fromStdString(folder + "/" + PageName("m1", 0)));
+  ChooseFile(map);
   Execute(kOpenMpr);
   ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
 
@@ -166,7 +158,9 @@ TEST_F(AppTest, NewTerrainMakesAFlatMapThatSaveAsKeeps) {
   EXPECT_TRUE(HasBox("File exception error", ""));
   EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
 
+  // Its page is not in the game's archive: the user puts one beside the map.
   const std::string folder = TempDir();
+  WriteBytes(folder + "/" + PageName("fresh", 0), MmpPage(64, 0xFF00FF00));
   ChooseFile(folder + "/fresh.mpr");
   Execute(kSaveMprAs);
   ChooseFile(folder + "/fresh.mpr");

@@ -92,7 +92,10 @@ TEST(Xvfb, OpensAMapThroughTheMenuAndShowsIt) {
   const int pixels = image.width() * image.height();
   EXPECT_GT(red, pixels / 50) << "the map's page shows";
   EXPECT_GT(clear, pixels / 50) << "the clear colour shows around it";
-  QDir(QString::fromStdString(root)).removeRecursively();
+  if (HasFailure())
+    ADD_FAILURE() << "the screenshot and files are kept in " << root;
+  else
+    QDir(QString::fromStdString(root)).removeRecursively();
 }
 
 }  // namespace

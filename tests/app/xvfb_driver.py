@@ -149,8 +149,16 @@ def geometry(w):
 
 
 def save_ppm(w, path):
+    # Read from the root window over the frame's place: reading the frame itself fails when its
+    # visual differs from the screen's.
     width, height = geometry(w)
-    image = x11.XGetImage(display, w, 0, 0, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+    x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+    x11.XTranslateCoordinates(display, w, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                              ctypes.byref(child))
+    screen_w, screen_h = geometry(root)
+    left, top = max(x.value, 0), max(y.value, 0)
+    width, height = min(width, screen_w - left), min(height, screen_h - top)
+    image = x11.XGetImage(display, root, left, top, width, height, 0xFFFFFFFF, 2)  # ZPixmap
     if not image:
         sys.exit("cannot read the window's pixels")
     im = image.contents
