@@ -57,6 +57,7 @@ class CLandEditBar : public CDialogBar, public TerrainBars {
   int GetShownPage() const { return m_shownPage; }
   const std::vector<COLORREF>& GetMaterialColours() const { return m_colours; }
   COLORREF GetSwatchColour() const { return m_swatch; }
+  const CImageList& GetTileImages() const { return m_images; }
 
   // Shows a page in the picker, unless it shows it already and force is not set; only with a
   // map that loaded or was made new.

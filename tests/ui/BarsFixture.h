@@ -109,7 +109,7 @@ class BarsTest : public ::testing::Test {
     terrain = std::make_unique<CTerrain>(&set.terrainHost);
     CFile f;
     ASSERT_TRUE(f.Open(file.c_str(), CFile::modeRead | CFile::typeBinary));
-    ASSERT_TRUE(terrain->Load(&f));
+    ASSERT_TRUE(terrain->Load(&f)) << (Boxes().Boxes().empty() ? "" : Boxes().Boxes().back().text);
     host.terrain = terrain.get();
   }
 
