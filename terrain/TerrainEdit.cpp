@@ -117,10 +117,12 @@ void CTerrain::RaiseSelectedCells(const CArray<BrushHit>& hits, float step, int 
 void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base, float step,
                           int surface) {
   if (!m_loaded) return;
+  int vertexOf[9];
+  for (int i = 0; i < count; ++i) vertexOf[i] = IndexAt(base + positions[i]);  // checked first
   TerrainVertex* vertices = LockSectorVB(sector, surface);
   if (vertices == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    TerrainVertex& v = vertices[IndexAt(base + positions[i])];
+    TerrainVertex& v = vertices[vertexOf[i]];
     v.z += step;
     ClampHeight(&v.z);
   }

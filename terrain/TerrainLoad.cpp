@@ -39,6 +39,7 @@ BOOL CTerrain::Load(CFile* file) {
     m_camera = host->GetCamera();
   }
   m_mapPath = file->GetFilePath();
+  if (m_device == nullptr) return FALSE;
 
   DWORD size = 0;
   try {
@@ -200,6 +201,7 @@ BOOL CTerrain::CreateFlat(const CString& name, int sectorsX, int sectorsY) {
     m_device = host->GetDevice();
     m_camera = host->GetCamera();
   }
+  if (m_device == nullptr) return FALSE;
   m_mapName = name;
   m_header = MapHeader{};
   m_header.magic = kMapMagic;
