@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <cstdlib>
+#include <cmath>
 
 #include "app/GameFolder.h"
 #include "platform/win/Paths.h"
@@ -12,6 +13,19 @@
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
+
+ColourShares MeasureColours(const QImage& image) {
+  int red = 0, clear = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 2 * qGreen(p) + 20 && qRed(p) > 2 * qBlue(p) + 20) ++red;
+      if (qRed(p) < 16 && std::abs(qGreen(p) - 0xBE) < 16 && std::abs(qBlue(p) - 0xBE) < 16)
+        ++clear;
+    }
+  const double all = double(image.width()) * image.height();
+  return all > 0 ? ColourShares{red / all, clear / all} : ColourShares{};
+}
 
 void AppTest::SetUp() {
   m_startDirectory = QDir::currentPath().toStdString();

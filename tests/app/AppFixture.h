@@ -5,6 +5,7 @@
 // answered by scripts.
 #include <QDialog>
 #include <QFileDialog>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,13 @@
 #include "platform/ui/FileDialog.h"
 
 namespace lwtest {
+
+// Shares of an image's pixels that show a red texture page and the view's clear colour.
+struct ColourShares {
+  double red = 0;
+  double clear = 0;
+};
+ColourShares MeasureColours(const QImage& image);
 
 class AppTest : public testing::Test {
  protected:

@@ -13,19 +13,6 @@ class ViewPixelsTest : public AppTest {
   ViewPixelsTest() { recordDevice = false; }
 };
 
-// Shares of the frame's pixels that show a red page and the clear colour.
-std::pair<double, double> Shares(const QImage& frame) {
-  int red = 0, clear = 0;
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      const QRgb p = frame.pixel(x, y);
-      if (qRed(p) > 2 * qGreen(p) + 20 && qRed(p) > 2 * qBlue(p) + 20) ++red;
-      if ((p & 0xFFFFFF) == 0x00BEBE) ++clear;
-    }
-  const double all = double(frame.width()) * frame.height();
-  return {red / all, clear / all};
-}
-
 TEST_F(ViewPixelsTest, BackBufferHasTheViewsSizeAtCreation) {
   const QImage& frame = (View().Render(), View().GetPresentedFrame());
   ASSERT_FALSE(frame.isNull());
@@ -42,9 +29,9 @@ TEST_F(ViewPixelsTest, OpenedMapShowsItsPage) {
   // culled.
   View().Render();
   View().Render();
-  const auto [red, clear] = Shares(View().GetPresentedFrame());
-  EXPECT_GT(red, 0.1);
-  EXPECT_GT(clear, 0.1);
+  const ColourShares shares = MeasureColours(View().GetPresentedFrame());
+  EXPECT_GT(shares.red, 0.1);
+  EXPECT_GT(shares.clear, 0.1);
 }
 
 }  // namespace

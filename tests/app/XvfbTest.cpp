@@ -16,24 +16,12 @@
 #include "app/GameFolder.h"
 #include "platform/win/Registry.h"
 #include "services/Registry.h"
+#include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/MapBuilder.h"
 
 namespace lwtest {
 namespace {
-
-// Counts of red-page pixels and of clear-colour pixels in the image.
-std::pair<int, int> CountColours(const QImage& image) {
-  int red = 0, clear = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QRgb p = image.pixel(x, y);
-      if (qRed(p) > 2 * qGreen(p) + 20 && qRed(p) > 2 * qBlue(p) + 20) ++red;
-      if (qRed(p) < 16 && std::abs(qGreen(p) - 0xBE) < 16 && std::abs(qBlue(p) - 0xBE) < 16)
-        ++clear;
-    }
-  return {red, clear};
-}
 
 // Writes "PATH_VH" into the registry file that the program will read.
 void SeedRegistry(const std::string& file, const std::string& gameFolder) {
@@ -88,10 +76,9 @@ TEST(Xvfb, OpensAMapThroughTheMenuAndShowsIt) {
 
   const QImage image(QString::fromStdString(shot));
   ASSERT_FALSE(image.isNull());
-  const auto [red, clear] = CountColours(image);
-  const int pixels = image.width() * image.height();
-  EXPECT_GT(red, pixels / 50) << "the map's page shows";
-  EXPECT_GT(clear, pixels / 50) << "the clear colour shows around it";
+  const ColourShares shares = MeasureColours(image);
+  EXPECT_GT(shares.red, 0.02) << "the map's page shows";
+  EXPECT_GT(shares.clear, 0.02) << "the clear colour shows around it";
   if (HasFailure())
     ADD_FAILURE() << "the screenshot and files are kept in " << root;
   else
