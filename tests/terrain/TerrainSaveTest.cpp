@@ -166,6 +166,12 @@ TEST_F(TerrainSave, FullDiskLeavesTheOldMap) {
   if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
     GTEST_SKIP() << "no small file system can be mounted here (" << std::strerror(errno) << ")";
   }
+  struct Unmount {
+    std::string path;
+    ~Unmount() {
+      if (::chdir("/") == 0) ::umount(path.c_str());
+    }
+  } unmount{disk};
   const std::vector<std::uint8_t> old = FlatMap(1, 1);
   WriteBytes(disk + "/m1.mpr", old);
   terrain = std::make_unique<CTerrain>(&host);
@@ -174,8 +180,6 @@ TEST_F(TerrainSave, FullDiskLeavesTheOldMap) {
   EXPECT_FALSE(Boxes().Boxes().empty());
   EXPECT_EQ(ReadBytes(disk + "/m1.mpr"), old);
   EXPECT_EQ(FolderNames(disk), std::vector<std::string>({"m1.mpr"}));
-  ASSERT_EQ(::chdir("/"), 0);
-  ::umount(disk.c_str());
 }
 
 }  // namespace
