@@ -2,7 +2,6 @@
 // What the editing bars ask of the layers above them: the map that loaded or was made new, the
 // game folder under which the page bitmaps lie, the view's frame after an edit, and the stores
 // of the map's tile types and materials. The application implements it; tests fake it.
-#include "platform/d3d/Gdi.h"
 #include "platform/win/CString.h"
 #include "platform/win/Types.h"
 
@@ -17,7 +16,6 @@ class EditBarsHost {
   virtual void RenderView() = 0;
   // Stores a tile type at a global tile index that the map's table holds.
   virtual void StoreTileType(int index, int type) = 0;
-  // Opens the Material edit dialog on material `material` of the map; on OK writes the material
-  // and answers TRUE with the chosen colour.
-  virtual BOOL EditMaterial(int material, COLORREF* colour) = 0;
+  // Stores the colour of a material the map holds, each part 0 to 1.
+  virtual void StoreMaterial(int material, float red, float green, float blue, float alpha) = 0;
 };

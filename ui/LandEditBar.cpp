@@ -14,6 +14,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Paths.h"
 #include "terrain/Terrain.h"
+#include "ui/DlgMaterialEdit.h"
 #include "ui/EditBarsHost.h"
 #include "ui/EditModes.h"
 #include "ui/MobEditBar.h"
@@ -327,9 +328,14 @@ void CLandEditBar::OnEditMaterialColour() {
   // Material p - 1 only when the map has it: a map without materials opens nothing.
   if (p <= 0 || p > terrain->GetMaterialCount()) return;
   if (p >= static_cast<int>(m_colours.size())) return;
-  COLORREF colour = 0;
-  if (!m_host->EditMaterial(p - 1, &colour)) return;
-  m_colours[static_cast<std::size_t>(p)] = colour;
+  const TerrainMaterial material = terrain->GetMaterial(p - 1);
+  CDlgMaterialEdit dialog(this);
+  dialog.SetColour(material.red, material.green, material.blue, material.alpha);
+  if (dialog.DoModal() != IDOK) return;
+  m_colours[static_cast<std::size_t>(p)] = RGB(dialog.m_red, dialog.m_green, dialog.m_blue);
+  constexpr float kByte = 0.003921569f;  // 1/255
+  m_host->StoreMaterial(p - 1, dialog.m_red * kByte, dialog.m_green * kByte, dialog.m_blue * kByte,
+                        dialog.m_alpha * kByte);
   SelectMaterialColour(p);
 }
 

@@ -33,19 +33,15 @@ class FakeEditHost : public EditBarsHost {
   CString GetGamePath() override { return CString(gamePath); }
   void RenderView() override { ++frames; }
   void StoreTileType(int index, int type) override { storedTypes.emplace_back(index, type); }
-  BOOL EditMaterial(int material, COLORREF* colour) override {
-    editedMaterials.push_back(material);
-    if (!materialAnswer) return FALSE;
-    *colour = *materialAnswer;
-    return TRUE;
+  void StoreMaterial(int material, float r, float g, float b, float a) override {
+    storedMaterials.push_back({float(material), r, g, b, a});
   }
 
   CTerrain* terrain = nullptr;
   std::string gamePath;
   int frames = 0;
   std::vector<std::pair<int, int>> storedTypes;
-  std::vector<int> editedMaterials;
-  std::optional<COLORREF> materialAnswer;
+  std::vector<std::vector<float>> storedMaterials;  // index, red, green, blue, alpha
 };
 
 // The terrain's side: a recording device, a camera, the game folder and the real bars.

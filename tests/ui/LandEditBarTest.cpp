@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/Static.h"
 #include "tests/ui/BarsFixture.h"
+#include "ui/DlgMaterialEdit.h"
 
 namespace {
 
@@ -125,6 +127,9 @@ TEST_F(LandEditBar, ALoadedMapFillsTheBarAndItsCeilingFitsTheMaximumHeight) {
             (std::vector<COLORREF>{RGB(255, 255, 255), RGB(255, 127, 0), RGB(51, 102, 153)}));
   EXPECT_EQ(Slider(1113).GetRangeMax(), 2);
   EXPECT_EQ(land.GetSwatchColour(), RGB(255, 255, 255));
+
+  for (int id : {1117, 1118, 1151, 1153})
+    EXPECT_EQ(mob.GetDlgItemAs<CSliderCtrl>(id)->GetPos(), 255) << "ambient " << id;
 
   Release(1152, 10);
   EXPECT_FLOAT_EQ(land.GetHeightCeiling(), 38.0f) << "letting go without moving recomputes it";
@@ -254,34 +259,77 @@ TEST_F(LandEditBar, TheTileTypeEditWritesNothingPastTheMapsTable) {
   EXPECT_TRUE(host.storedTypes.empty()) << "no map, no store";
 }
 
+// Runs the Material edit dialog with the steps instead of its modal loop; answers how often it
+// opened.
+class MaterialDialogScript {
+ public:
+  explicit MaterialDialogScript(std::function<void(CDialog&)> steps) {
+    m_previous = CDialog::SetModalRunner([this, steps](CDialog& dialog) {
+      ++opened;
+      const auto& edit = dynamic_cast<CDlgMaterialEdit&>(dialog);
+      shown = {edit.m_red, edit.m_green, edit.m_blue, edit.m_alpha};
+      steps(dialog);
+    });
+  }
+  ~MaterialDialogScript() { CDialog::SetModalRunner(m_previous); }
+  int opened = 0;
+  std::vector<int> shown;
+
+ private:
+  CDialog::ModalRunner m_previous;
+};
+
 TEST_F(LandEditBar, DoubleClickingTheSwatchEditsTheSlidersMaterialOnly) {
   auto* swatch = land.GetDlgItemAs<CStatic>(1146);
-  MapSpec none;
-  LoadMap("bare", none);
+  MaterialDialogScript cancel([](CDialog& d) { d.GetDlgItemAs<CButton>(IDCANCEL)->Click(); });
+  LoadMap("bare", MapSpec{});
   Slider(1113).SetPos(1);  // past the range a map without materials gives
   swatch->OnPress(true);
-  EXPECT_TRUE(host.editedMaterials.empty()) << "a map without materials opens nothing";
+  EXPECT_EQ(cancel.opened, 0) << "a map without materials opens nothing";
 
   MapSpec spec;
-  spec.materials = {{0, 1, 1, 1, 1}, {0, 0, 0, 1, 1}};
+  spec.materials = {{0, 1, 1, 1, 1}, {0, 1.0f, 0.5f, 0.0f, 0.25f}};
   spec.tileTypes = std::vector<std::uint32_t>(64, 0);  // a map with materials holds the table
   LoadMap("m1", spec);
   Slider(1113).SetPos(0);
   swatch->OnPress(true);
-  EXPECT_TRUE(host.editedMaterials.empty()) << "material 0 is none";
+  EXPECT_EQ(cancel.opened, 0) << "material 0 is none";
 
   Slider(1113).SetPos(2);
   swatch->OnPress(false);
-  EXPECT_TRUE(host.editedMaterials.empty()) << "a single click does nothing";
+  EXPECT_EQ(cancel.opened, 0) << "a single click does nothing";
   swatch->OnPress(true);
-  EXPECT_EQ(host.editedMaterials, std::vector<int>{1}) << "cancelled";
-  EXPECT_EQ(land.GetMaterialColours()[2], RGB(0, 0, 255));
+  EXPECT_EQ(cancel.opened, 1);
+  EXPECT_EQ(cancel.shown, (std::vector<int>{255, 127, 0, 63}));
+  EXPECT_EQ(land.GetMaterialColours()[2], RGB(255, 127, 0));
+  EXPECT_TRUE(host.storedMaterials.empty()) << "cancel changes nothing";
+}
 
-  host.materialAnswer = RGB(10, 20, 30);
-  swatch->OnPress(true);
-  EXPECT_EQ(land.GetMaterialColours()[2], RGB(10, 20, 30));
+TEST_F(LandEditBar, AMaterialEditedAndAcceptedGivesTheSwatchAndTheMapItsColour) {
+  MapSpec spec;
+  spec.materials = {{0, 0, 0, 1, 1}};
+  spec.tileTypes = std::vector<std::uint32_t>(64, 0);
+  LoadMap("m1", spec);
+  MaterialDialogScript accept([](CDialog& d) {
+    const std::pair<int, int> moves[] = {{1162, 10}, {1163, 20}, {1164, 30}, {1165, 51}};
+    for (const auto& [id, position] : moves) {
+      auto* slider = d.GetDlgItemAs<CSliderCtrl>(id);
+      slider->SetPos(position);
+      slider->OnReleasedCapture();
+    }
+    EXPECT_EQ(d.GetDlgItemAs<CStatic>(1156)->GetBackgroundColor(), QColor(10, 20, 30));
+    d.GetDlgItemAs<CButton>(IDOK)->Click();
+  });
+  Slider(1113).SetPos(1);
+  land.GetDlgItemAs<CStatic>(1146)->OnPress(true);
+  EXPECT_EQ(land.GetMaterialColours()[1], RGB(10, 20, 30));
   EXPECT_EQ(land.GetSwatchColour(), RGB(10, 20, 30));
-  EXPECT_EQ(swatch->GetBackgroundColor(), QColor(10, 20, 30));
+  EXPECT_EQ(land.GetDlgItemAs<CStatic>(1146)->GetBackgroundColor(), QColor(10, 20, 30));
+  ASSERT_EQ(host.storedMaterials.size(), 1u);
+  const std::vector<float>& stored = host.storedMaterials[0];
+  EXPECT_EQ(stored[0], 0.0f);
+  EXPECT_FLOAT_EQ(stored[1], 10 / 255.0f);
+  EXPECT_FLOAT_EQ(stored[4], 0.2f);
 }
 
 TEST_F(LandEditBar, TheMaterialSliderPaintsTheSwatchWhenLetGo) {
