@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/d3d/CpuLighting.h"
 #include "platform/d3d/GlContext.h"
 #include "platform/d3d/GlStages.h"
 #include "platform/d3d/Resources.h"
@@ -185,7 +186,9 @@ class GlBackend final : public DeviceBackend {
   void ApplyMaterial(const DeviceState& s, GLenum colourMaterial);
   void ApplyStages(const DeviceState& s);
   void BindStageTexture(const DeviceState& s, DWORD stage);
-  void SetArrays(const DeviceState& s, const DrawCall& d);
+  // With colours given (lit on the CPU), they replace the vertex colours.
+  void SetArrays(const DeviceState& s, const DrawCall& d, const std::uint32_t* colours,
+                 const std::uint32_t* speculars);
   void EnableArray(GLenum array, bool& current, bool on) {
     if (current != on) {
       current = on;
@@ -207,6 +210,7 @@ class GlBackend final : public DeviceBackend {
   bool normalArray_ = false, colourArray_ = false, secondaryArray_ = false;
   bool texArray_[D3DSTAGE_COUNT] = {};
   std::vector<std::uint32_t> decoded_;
+  std::vector<std::uint32_t> litDiffuse_, litSpecular_;
   QImage frame_;
 };
 
@@ -384,7 +388,8 @@ void GlBackend::ApplyTransforms(const DeviceState& s, bool pretransformed) {
 }
 
 // Lights are given in world space: GL takes them through the modelview current at glLight,
-// so they go in with modelview = view, again after every view change.
+// so they go in with modelview = view, again after every view change. GL's own defaults for
+// spot cut-off and attenuation are those of a directional light.
 void GlBackend::ApplyLights(const DeviceState& s) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -402,30 +407,10 @@ void GlBackend::ApplyLights(const DeviceState& s) {
     glLightfv(id, GL_SPECULAR, c);
     Colour4(l.Ambient, c);
     glLightfv(id, GL_AMBIENT, c);
-    if (l.Type == D3DLIGHT_DIRECTIONAL) {
-      // Direction is the way the light travels; GL wants the way towards it.
-      const GLfloat pos[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
-      glLightfv(id, GL_POSITION, pos);
-      glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-      glLightf(id, GL_CONSTANT_ATTENUATION, 1.0f);
-      glLightf(id, GL_LINEAR_ATTENUATION, 0.0f);
-      glLightf(id, GL_QUADRATIC_ATTENUATION, 0.0f);
-      continue;
-    }
-    const GLfloat pos[4] = {l.Position.x, l.Position.y, l.Position.z, 1.0f};
+    // Only directional lights come here (point and spot lights are lit on the CPU).
+    // Direction is the way the light travels; GL wants the way towards it.
+    const GLfloat pos[4] = {-l.Direction.x, -l.Direction.y, -l.Direction.z, 0.0f};
     glLightfv(id, GL_POSITION, pos);
-    const bool none = l.Attenuation0 == 0 && l.Attenuation1 == 0 && l.Attenuation2 == 0;
-    glLightf(id, GL_CONSTANT_ATTENUATION, none ? 1.0f : l.Attenuation0);
-    glLightf(id, GL_LINEAR_ATTENUATION, none ? 0.0f : l.Attenuation1);
-    glLightf(id, GL_QUADRATIC_ATTENUATION, none ? 0.0f : l.Attenuation2);
-    if (l.Type == D3DLIGHT_SPOT) {
-      const GLfloat dir[3] = {l.Direction.x, l.Direction.y, l.Direction.z};
-      glLightfv(id, GL_SPOT_DIRECTION, dir);
-      glLightf(id, GL_SPOT_CUTOFF, std::clamp(l.Phi * 0.5f * 57.29578f, 0.0f, 90.0f));
-      glLightf(id, GL_SPOT_EXPONENT, std::clamp(l.Falloff, 0.0f, 128.0f));
-    } else {
-      glLightf(id, GL_SPOT_CUTOFF, 180.0f);
-    }
   }
   for (; slot < GLint(D3DMAX_ACTIVE_LIGHTS); ++slot) glDisable(GLenum(GL_LIGHT0 + slot));
   glPopMatrix();
@@ -508,7 +493,8 @@ void GlBackend::ApplyStages(const DeviceState& s) {
   enabledUnits_ = enabled;
 }
 
-void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d) {
+void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, const std::uint32_t* colours,
+                          const std::uint32_t* speculars) {
   const FvfLayout& f = d.layout;
   const GLsizei stride = GLsizei(d.stride);
   const BYTE* base = d.vertices;
@@ -519,18 +505,25 @@ void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d) {
   } else {
     glNormal3f(0.0f, 0.0f, 0.0f);  // no normal: no diffuse or specular term
   }
-  EnableArray(GL_COLOR_ARRAY, colourArray_, f.diffuse >= 0);
-  if (f.diffuse >= 0) {
+  EnableArray(GL_COLOR_ARRAY, colourArray_, colours || f.diffuse >= 0);
+  if (colours) {
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, colours);
+  } else if (f.diffuse >= 0) {
     glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.diffuse);
   } else {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   }
-  // Specular is added after texturing: lit, from GL's separate specular colour; unlit, from
-  // the vertex's specular colour.
-  const bool specular = f.specular >= 0 && s.render[D3DRS_SPECULARENABLE] && !lightingOn_;
-  EnableArray(GL_SECONDARY_COLOR_ARRAY, secondaryArray_, specular);
-  Enable(GL_COLOR_SUM, specular || (lightingOn_ && s.render[D3DRS_SPECULARENABLE]));
-  if (specular) gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.specular);
+  // Specular is added after texturing: lit by GL, from its separate specular colour; lit here,
+  // from the computed one; unlit, from the vertex's specular colour.
+  const bool specularOn = s.render[D3DRS_SPECULARENABLE] != FALSE;
+  const bool vertexSpecular = f.specular >= 0 && specularOn && !lightingOn_ && !colours;
+  EnableArray(GL_SECONDARY_COLOR_ARRAY, secondaryArray_, vertexSpecular || speculars);
+  Enable(GL_COLOR_SUM, vertexSpecular || speculars || (lightingOn_ && specularOn));
+  if (speculars) {
+    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, speculars);
+  } else if (vertexSpecular) {
+    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.specular);
+  }
   for (int u = 0; u < units_; ++u) {
     const int set = int(s.stage[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
     const bool on = u < enabledUnits_ && f.texCount > 0;
@@ -548,8 +541,9 @@ HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
     ApplyTransforms(s, pre);
     pretransformed_ = int(pre);
   }
-  // Pretransformed vertices get no lighting and no fog.
-  const bool lighting = !pre && s.render[D3DRS_LIGHTING];
+  // Pretransformed vertices get no lighting and no fog. Point and spot lights are done here.
+  const bool cpuLit = NeedsCpuLighting(s, d);
+  const bool lighting = !pre && s.render[D3DRS_LIGHTING] && !cpuLit;
   lightingOn_ = lighting;
   Enable(GL_LIGHTING, lighting);
   const DWORD fogMode = s.render[D3DRS_FOGTABLEMODE] | s.render[D3DRS_FOGVERTEXMODE];
@@ -591,7 +585,15 @@ HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
     }
   }
   s.dirty &= kDirtyLights | kDirtyMaterial;
-  SetArrays(s, d);
+  if (cpuLit) {
+    const UINT first = d.indices ? 0 : d.startVertex;
+    const UINT count = d.indices ? d.maxIndex + 1 : d.elementCount;
+    LightVertices(s, d, first, count, litDiffuse_, litSpecular_);
+    const bool specular = s.render[D3DRS_SPECULARENABLE] != FALSE;
+    SetArrays(s, d, litDiffuse_.data(), specular ? litSpecular_.data() : nullptr);
+  } else {
+    SetArrays(s, d, nullptr, nullptr);
+  }
   const GLenum mode = Mode(d.type);
   if (d.indices) {
     gl_->DrawRangeElements(mode, 0, d.maxIndex, GLsizei(d.elementCount),

@@ -205,6 +205,43 @@ TEST_F(GlDeviceTest, PointLightAttenuationAndTheAllZeroRule) {
   device->SetLight(0, &light);
   DrawSceneQuad(0.5f, 0.5f, kTowardsViewer, 0);
   EXPECT_TRUE(Near(Pixel(32, 32), qRgb(128, 128, 128)));
+  // Nothing beyond the range, the light's ambient included.
+  light.Attenuation0 = 0;
+  light.Ambient = {1, 1, 1, 1};
+  light.Range = 999;
+  device->SetLight(0, &light);
+  DrawSceneQuad(0.5f, 0.5f, kTowardsViewer, 0);
+  EXPECT_EQ(Pixel(32, 32), kBlack);
+}
+
+TEST_F(GlDeviceTest, SpotLightConeAndCpuLitSpecular) {
+  D3DMATERIAL9 m = Material({1, 1, 1, 1});
+  m.Specular = {1, 1, 1, 1};
+  m.Power = 1;
+  device->SetMaterial(&m);
+  device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_SPOT;
+  light.Diffuse = {0.25f, 0.25f, 0.25f, 1};
+  light.Specular = {0.25f, 0.25f, 0.25f, 1};
+  light.Position = {0, 0, -10};
+  light.Direction = {0, 0, 1};
+  light.Range = 100;
+  light.Theta = 0.5f;
+  light.Phi = 1.0f;
+  light.Falloff = 1;
+  device->SetLight(0, &light);
+  device->LightEnable(0, TRUE);
+  DrawSceneQuad(0.2f, 0.5f, kTowardsViewer, 0);
+  EXPECT_TRUE(Near(Pixel(32, 32), qRgb(64, 64, 64)));
+  device->SetRenderState(D3DRS_SPECULARENABLE, TRUE);
+  DrawSceneQuad(0.2f, 0.5f, kTowardsViewer, 0);
+  EXPECT_TRUE(Near(Pixel(32, 32), qRgb(128, 128, 128), 4));
+  // Pointed away, the cone misses the quad.
+  light.Direction = {0, 1, 0};
+  device->SetLight(0, &light);
+  DrawSceneQuad(0.2f, 0.5f, kTowardsViewer, 0);
+  EXPECT_EQ(Pixel(32, 32), kBlack);
 }
 
 TEST_F(GlDeviceTest, LightsStayInWorldSpaceWhenTheViewChanges) {
