@@ -1,4 +1,6 @@
 // Loading maps built by the tests' own builder, and what a malformed map gives.
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -105,6 +107,8 @@ TEST_F(TerrainLoad, TwoByThreeMapWithWaterAndTwoPages) {
 
 TEST_F(TerrainLoad, NewFlatMap) {
   terrain = std::make_unique<CTerrain>(&host);
+  // The default page is found whatever the working directory has become.
+  ASSERT_EQ(::chdir(TempDir().c_str()), 0);
   ASSERT_TRUE(terrain->CreateFlat("fresh", 4, 4));
   EXPECT_TRUE(terrain->IsLoaded());
   ASSERT_EQ(terrain->GetSectorCount(), 16);
