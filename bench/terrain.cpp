@@ -3,6 +3,8 @@
 // whole map on the GL device against the same triangles drawn from static buffers, one tile
 // brush step of width 5 at a sector corner with its seam matching, and one pick from the view
 // centre. Each figure is printed with its ratio at the end.
+#include "terrain/Terrain.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,7 +24,6 @@
 #include "platform/win/MessageBox.h"
 #include "render/Camera.h"
 #include "terrain/MapIndex.h"
-#include "terrain/Terrain.h"
 #include "terrain/TerrainBars.h"
 #include "terrain/TerrainHost.h"
 
@@ -90,8 +91,9 @@ void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
 
 // An uncompressed 64 x 64 page.
 std::vector<std::uint8_t> Page(std::uint32_t argb) {
-  std::vector<std::uint32_t> words = {0,          64, 64, 1, 0x8888, 32, 0xFF000000, 0, 0,
-                                      0x00FF0000, 0,  0,  0x0000FF00, 0,  0, 0x000000FF, 0, 0, 0};
+  std::vector<std::uint32_t> words = {0, 64,         64,         1, 0x8888, 32,         0xFF000000,
+                                      0, 0,          0x00FF0000, 0, 0,      0x0000FF00, 0,
+                                      0, 0x000000FF, 0,          0, 0};
   words.resize(words.size() + 64 * 64, argb);
   std::vector<std::uint8_t> bytes(words.size() * 4);
   std::memcpy(bytes.data(), words.data(), bytes.size());
@@ -105,8 +107,8 @@ struct World {
 
   World() {
     win::SetMessageBoxPresenter([](const win::MessageBoxRequest&) { return IDOK; });
-    host.folder = std::filesystem::temp_directory_path() / ("lw-bench-terrain-" +
-                                                           std::to_string(::getpid()));
+    host.folder =
+        std::filesystem::temp_directory_path() / ("lw-bench-terrain-" + std::to_string(::getpid()));
     std::filesystem::create_directories(host.folder);
     host.d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (host.d3d == nullptr) return;
@@ -180,7 +182,6 @@ World& TheWorld() {
   static World world;
   return world;
 }
-
 
 void BM_Load(benchmark::State& state) {
   World& w = TheWorld();

@@ -39,8 +39,9 @@ const std::string& Folder() {
     win::SetMessageBoxPresenter([](const win::MessageBoxRequest&) { return IDOK; });
     std::string name = "/tmp/fuzz-map-XXXXXX";
     if (!mkdtemp(name.data())) std::abort();
-    std::uint32_t page[19 + 16] = {0, 4, 4, 1, 0x8888, 32, 0xFF000000, 0, 0, 0x00FF0000,
-                                   0, 0, 0x0000FF00, 0, 0, 0x000000FF, 0, 0, 0};
+    std::uint32_t page[19 + 16] = {0, 4,          4,          1, 0x8888, 32,         0xFF000000,
+                                   0, 0,          0x00FF0000, 0, 0,      0x0000FF00, 0,
+                                   0, 0x000000FF, 0,          0, 0};
     for (int i = 19; i < 35; ++i) page[i] = 0xFF808080u;
     for (const char* pageName : {"/m1000.mmp", "/m1001.mmp"}) {
       FILE* f = std::fopen((name + pageName).c_str(), "wb");

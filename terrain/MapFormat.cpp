@@ -83,8 +83,8 @@ void GetTileUVBase(DWORD index, DWORD pages, DWORD tiles, float& u, float& v) {
   u = scaled - std::floor(scaled);
   const DWORD page = TilePage(index, pages, tiles);
   const std::uint64_t perPage = pages == 0 ? 0 : tiles / pages;
-  const std::int64_t row = (static_cast<std::int64_t>(index) -
-                            static_cast<std::int64_t>(page * perPage)) / 8;
+  const std::int64_t row =
+      (static_cast<std::int64_t>(index) - static_cast<std::int64_t>(page * perPage)) / 8;
   v = static_cast<float>(7 - row) / 8.0f;
 }
 

@@ -39,10 +39,10 @@ void ComputeTileUVs(TerrainTile& tile, DWORD pages, DWORD tiles);
 // The header entry: the 38-byte header and its three tables, each null when absent.
 struct MapEntryView {
   MapHeader header{};
-  const BYTE* materials = nullptr;   // materialCount x 44 bytes
-  const BYTE* tileTypes = nullptr;   // tileCount x 4 bytes
-  const BYTE* ranges = nullptr;      // rangeCount x 4 bytes
-  std::size_t tablesSize = 0;        // bytes of the three tables together
+  const BYTE* materials = nullptr;  // materialCount x 44 bytes
+  const BYTE* tileTypes = nullptr;  // tileCount x 4 bytes
+  const BYTE* ranges = nullptr;     // rangeCount x 4 bytes
+  std::size_t tablesSize = 0;       // bytes of the three tables together
 };
 // FALSE for an entry that is short, has the wrong magic, names no page or no tile, or counts
 // tables that it does not hold. A bare 38-byte header without materials and ranges (a new map

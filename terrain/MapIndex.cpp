@@ -28,8 +28,8 @@ bool MapIndex::Build(const BYTE* image, std::size_t size) {
     ResourceEntry entry;
     std::memcpy(&entry, table + std::size_t{slot} * sizeof(ResourceEntry), sizeof entry);
     if (!IsResourceEntryValid(entry, header, size)) return false;
-    std::string name = Lower(std::string(reinterpret_cast<const char*>(names + entry.nameOffset),
-                                         entry.nameLength));
+    std::string name = Lower(
+        std::string(reinterpret_cast<const char*>(names + entry.nameOffset), entry.nameLength));
     if (m_headerName.empty() && name.size() < 260 && name.find(".mp") != std::string::npos) {
       m_headerName = name;
     }

@@ -9,8 +9,8 @@
 #include "services/Error.h"
 #include "services/IndexesResource.h"
 #include "services/MemResource.h"
-#include "terrain/MapIndex.h"
 #include "terrain/MapFormat.h"
+#include "terrain/MapIndex.h"
 #include "terrain/TerrainHost.h"
 
 namespace {
@@ -107,17 +107,17 @@ void CTerrain::BuildIndexList() {
 void CTerrain::CreateIndexBuffer() {
   if (m_indexBuffer) m_indexBuffer->Release();
   m_indexBuffer = nullptr;
-  const HRESULT hr = m_device->CreateIndexBuffer(1536 * sizeof(WORD), D3DUSAGE_DYNAMIC,
-                                                 D3DFMT_INDEX16, D3DPOOL_SYSTEMMEM,
-                                                 &m_indexBuffer, nullptr);
+  const HRESULT hr =
+      m_device->CreateIndexBuffer(1536 * sizeof(WORD), D3DUSAGE_DYNAMIC, D3DFMT_INDEX16,
+                                  D3DPOOL_SYSTEMMEM, &m_indexBuffer, nullptr);
   if (FAILED(hr)) throw Error("Failed to create the IndexBuffer", "Terrain", __LINE__, hr);
 }
 
 IDirect3DVertexBuffer9* CTerrain::CreateSectorVB(const TerrainVertex* vertices) {
   IDirect3DVertexBuffer9* buffer = nullptr;
-  HRESULT hr = m_device->CreateVertexBuffer(kSectorVertices * sizeof(TerrainVertex),
-                                            D3DUSAGE_DYNAMIC, kTerrainFvf, D3DPOOL_SYSTEMMEM,
-                                            &buffer, nullptr);
+  HRESULT hr =
+      m_device->CreateVertexBuffer(kSectorVertices * sizeof(TerrainVertex), D3DUSAGE_DYNAMIC,
+                                   kTerrainFvf, D3DPOOL_SYSTEMMEM, &buffer, nullptr);
   if (FAILED(hr)) throw Error("Failed to create the VertexBuffer", "Terrain", __LINE__, hr);
   void* data = nullptr;
   hr = buffer->Lock(0, 0, &data, 0);

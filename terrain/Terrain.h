@@ -65,8 +65,8 @@ class CTerrain : public TerrainHeights {
   // Format.
   static CString MakeSectorFileName(const char* mapName, int column, int row);
   static CString MakePageFileName(const char* mapName, int page);
-  static void UnpackVertices(TerrainVertex* vertices, const BYTE** cursor, float maxHeight,
-                             int x0, int y0, DWORD colour);
+  static void UnpackVertices(TerrainVertex* vertices, const BYTE** cursor, float maxHeight, int x0,
+                             int y0, DWORD colour);
   static void PackVertices(BYTE* output, IDirect3DVertexBuffer9* buffer, float maxHeight, int x0,
                            int y0);
   void UnpackTiles(const BYTE** cursor, TerrainTile* tiles) const;
@@ -95,8 +95,7 @@ class CTerrain : public TerrainHeights {
   int PickTile(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
   int PickCell(int sector, int tile, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                int surface);
-  int PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
-                 int surface);
+  int PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
   void SetVertexPosition(int sector, int slot, const D3DXVECTOR3* position, int surface);
 
   // Height editing.
@@ -128,8 +127,7 @@ class CTerrain : public TerrainHeights {
                             const D3DXVECTOR3* direction, int surface);
   void AddWater(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
   void OutlineSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
-  void ToggleSectorSelection(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
-                             int surface);
+  void ToggleSectorSelection(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface);
   void ClearSectorSelection();
 
   // State.

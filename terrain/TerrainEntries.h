@@ -14,5 +14,4 @@ std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight,
 
 // Creates (or truncates) the file and writes the bytes. A file that cannot be created or written,
 // or whose close fails, shows the file exception's box from place and gives FALSE.
-BOOL WriteWholeFile(const char* path, const std::vector<BYTE>& bytes, const char* place,
-                    int line);
+BOOL WriteWholeFile(const char* path, const std::vector<BYTE>& bytes, const char* place, int line);

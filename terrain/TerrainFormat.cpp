@@ -17,8 +17,8 @@ CString CTerrain::MakePageFileName(const char* mapName, int page) {
   return mapformat::MakePageFileName(mapName, page);
 }
 
-void CTerrain::UnpackVertices(TerrainVertex* vertices, const BYTE** cursor, float maxHeight,
-                              int x0, int y0, DWORD colour) {
+void CTerrain::UnpackVertices(TerrainVertex* vertices, const BYTE** cursor, float maxHeight, int x0,
+                              int y0, DWORD colour) {
   const BYTE* p = *cursor;
   for (int r = 0; r < kGridSide; ++r) {
     for (int c = 0; c < kGridSide; ++c) {
@@ -105,8 +105,7 @@ std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight,
   return bytes;
 }
 
-BOOL WriteWholeFile(const char* path, const std::vector<BYTE>& bytes, const char* place,
-                    int line) {
+BOOL WriteWholeFile(const char* path, const std::vector<BYTE>& bytes, const char* place, int line) {
   CFile file;
   CFileException error;
   if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary, &error)) {

@@ -29,8 +29,7 @@ void CTerrain::SetTile(int sector, int tile, DWORD page, DWORD indexInPage, DWOR
   }
 }
 
-void CTerrain::PreviewTileBrush(int sector, int tile, DWORD page, DWORD indexInPage,
-                                int surface) {
+void CTerrain::PreviewTileBrush(int sector, int tile, DWORD page, DWORD indexInPage, int surface) {
   if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
   IDirect3DTexture9* texture = GetPage(static_cast<int>(page));
   const TerrainVertex* vertices = LockSectorVB(sector, surface);
@@ -120,8 +119,7 @@ void CTerrain::AddWater(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
   sector.hasWater = TRUE;
 }
 
-void CTerrain::OutlineSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
-                             int surface) {
+void CTerrain::OutlineSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface) {
   m_sectorOutline->Clear();
   const int s = PickSector(origin, direction, surface);
   // A ray beside the map outlines nothing.

@@ -40,8 +40,8 @@ float CTerrain::GetHeightAt(float x, float y) {
     TerrainVertex* vertices = nullptr;
     LockBuffer(sector->land, &vertices, D3DLOCK_READONLY, "Failed to lock VB", __LINE__);
     float distance = 0;
-    const int hit = FirstHit(vertices, 0, kSectorTriangles, &origin, &down, nullptr, nullptr,
-                             &distance);
+    const int hit =
+        FirstHit(vertices, 0, kSectorTriangles, &origin, &down, nullptr, nullptr, &distance);
     sector->land->Unlock();
     if (hit >= 0) return top - distance;
   }
@@ -87,8 +87,8 @@ int CTerrain::PickTile(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3*
                        int surface) {
   const TerrainVertex* vertices = LockSectorVB(sector, surface);
   if (vertices == nullptr) return -1;
-  const int hit = FirstHit(vertices, 0, kSectorTriangles, origin, direction, nullptr, nullptr,
-                           nullptr);
+  const int hit =
+      FirstHit(vertices, 0, kSectorTriangles, origin, direction, nullptr, nullptr, nullptr);
   UnlockSectorVB(sector, surface);
   return hit < 0 ? -1 : hit / 8;
 }
@@ -98,8 +98,8 @@ int CTerrain::PickCell(int sector, int tile, const D3DXVECTOR3* origin,
   if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
   const TerrainVertex* vertices = LockSectorVB(sector, surface);
   if (vertices == nullptr) return -1;
-  const int hit = FirstHit(vertices, 8 * tile, 8 * tile + 8, origin, direction, nullptr, nullptr,
-                           nullptr);
+  const int hit =
+      FirstHit(vertices, 8 * tile, 8 * tile + 8, origin, direction, nullptr, nullptr, nullptr);
   UnlockSectorVB(sector, surface);
   return hit < 0 ? -1 : (hit - 8 * tile) / 2;
 }

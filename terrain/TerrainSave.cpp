@@ -126,8 +126,8 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   const std::string hostFolder = target.substr(0, target.find_last_of('/') + 1);
   static std::atomic<unsigned> counter{0};
   const std::string temporary = hostFolder + "." + target.substr(target.find_last_of('/') + 1) +
-                                "." + std::to_string(::getpid()) + "." +
-                                std::to_string(counter++) + ".tmp";
+                                "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
+                                ".tmp";
 
   // The member files are opened by their bare names, which are also the entry names.
   CStringArray names;
@@ -169,8 +169,8 @@ void CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseN
     if (!ok) {
       const int err = errno ? errno : EIO;
       file.cancelWriting();
-      CFileException error(CFileException::ErrnoToCause(err), static_cast<LONG>(win::ErrnoToWin32(err)),
-                           hostPath.c_str());
+      CFileException error(CFileException::ErrnoToCause(err),
+                           static_cast<LONG>(win::ErrnoToWin32(err)), hostPath.c_str());
       Error(error, "Terrain", __LINE__);
       return;
     }

@@ -6,14 +6,14 @@
 
 #include "platform/win/Types.h"
 
-inline constexpr int kSectorSize = 32;                     // world units per sector side
-inline constexpr int kGridSide = 33;                       // vertices per sector side
+inline constexpr int kSectorSize = 32;                         // world units per sector side
+inline constexpr int kGridSide = 33;                           // vertices per sector side
 inline constexpr int kSectorVertices = kGridSide * kGridSide;  // 1089
-inline constexpr int kSectorTiles = 256;                   // 16 x 16 tiles of 2 x 2 units
-inline constexpr int kTileSlots = 24;                      // index-list entries per tile
+inline constexpr int kSectorTiles = 256;                       // 16 x 16 tiles of 2 x 2 units
+inline constexpr int kTileSlots = 24;                          // index-list entries per tile
 inline constexpr int kIndexCount = kSectorTiles * kTileSlots;  // 6144
-inline constexpr int kSectorTriangles = kIndexCount / 3;   // 2048
-inline constexpr int kTilesPerPage = 64;                   // 8 x 8 tiles per texture page
+inline constexpr int kSectorTriangles = kIndexCount / 3;       // 2048
+inline constexpr int kTilesPerPage = 64;                       // 8 x 8 tiles per texture page
 
 inline constexpr DWORD kMapMagic = 0xCE4AF672;
 inline constexpr DWORD kSectorMagic = 0xCF4BF774;
@@ -70,7 +70,7 @@ using AnimatedTileRange = DWORD;
 
 inline constexpr std::size_t kPackedVertexSize = 8;
 inline constexpr std::size_t kPackedVerticesSize = kSectorVertices * kPackedVertexSize;  // 8712
-inline constexpr std::size_t kTileWordsSize = kSectorTiles * 2;                           // 512
+inline constexpr std::size_t kTileWordsSize = kSectorTiles * 2;                          // 512
 inline constexpr std::size_t kLandSectorEntrySize = 5 + kPackedVerticesSize + kTileWordsSize;
 inline constexpr std::size_t kWaterSectorEntrySize =
     5 + 2 * kPackedVerticesSize + 3 * kTileWordsSize;

@@ -1,12 +1,11 @@
 // The map entries' encodings: packed vertices, tile words, names, texture coordinates and the
 // checked views of header and sector entries.
-#include "terrain/MapFormat.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
+#include "terrain/MapFormat.h"
 #include "tests/support/MapBuilder.h"
 
 namespace {

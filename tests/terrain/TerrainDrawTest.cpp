@@ -83,8 +83,8 @@ TEST_F(TerrainDraw, WaterSwitchesHolesSelectionAndCulling) {
   terrain->ToggleSectorSelection(&over1, &kDown, LandSurface);
   draws = Draws();
   ASSERT_EQ(draws.size(), 12u);
-  EXPECT_FLOAT_EQ(draws[4].state.material.Diffuse.a, 0.5f);   // selected land
-  EXPECT_FLOAT_EQ(draws[8].state.material.Diffuse.a, 0.2f);   // selected water, white
+  EXPECT_FLOAT_EQ(draws[4].state.material.Diffuse.a, 0.5f);  // selected land
+  EXPECT_FLOAT_EQ(draws[8].state.material.Diffuse.a, 0.2f);  // selected water, white
   EXPECT_FLOAT_EQ(draws[8].state.material.Diffuse.r, 1.0f);
 
   host.switches[CMenuChecks::kLand] = FALSE;

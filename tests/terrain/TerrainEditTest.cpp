@@ -120,7 +120,7 @@ TEST_F(TerrainEdit, WaterIsAddedFlatOnceAndEditedOnItsOwn) {
   terrain->RaiseTile(1, 0, 0.5f, WaterSurface);
   EXPECT_EQ(Height(1, 0, 0, WaterSurface), 0.5f);
   EXPECT_EQ(Height(1, 0, 0, LandSurface), 0.0f);
-  EXPECT_EQ(s.boxMax.z, 5.0f);  // the land box stays
+  EXPECT_EQ(s.boxMax.z, 5.0f);        // the land box stays
   EXPECT_EQ(Height(0, 32, 0), 0.0f);  // no water seam with a sector without water
 }
 

@@ -59,9 +59,7 @@ class FakeHost : public TerrainHost {
   ~FakeHost() override { device->Release(); }
 
   // A camera high above (x, y) that sees a map of some 30 by 30 sectors around it.
-  void LookAt(float x, float y) {
-    camera.SetView(x, y - 60, 400, x, y, 0, 0, 0, 1);
-  }
+  void LookAt(float x, float y) { camera.SetView(x, y - 60, 400, x, y, 0, 0, 0, 1); }
 
   IDirect3DDevice9* GetDevice() override { return device; }
   CMapCamera* GetCamera() override { return &camera; }

@@ -31,8 +31,8 @@ struct TwoPageMap {
     water.waterLayer = LayerSpec::Flat(6553);  // about 1.0 of 10
     water.waterMaterials[7] = 0xFFFF;
     SectorSpec& five = sectors[5];
-    five.land.heights[34] = 32767;  // vertex (1, 1) at half the maximum height
-    five.land.dx[34] = 63;          // a quarter unit to +x
+    five.land.heights[34] = 32767;         // vertex (1, 1) at half the maximum height
+    five.land.dx[34] = 63;                 // a quarter unit to +x
     five.land.tileWords[0] = 0x4000 | 70;  // tile 70 (page 1) at a quarter turn
   }
   std::vector<std::uint8_t> Bytes() const { return MapArchive("m1", spec, sectors); }
@@ -136,7 +136,7 @@ TEST_F(TerrainLoad, ModelNumbering) {
   ASSERT_TRUE(terrain->CreateFlat("m", 1, 1));
   const CWordArray& list = terrain->GetIndexList();
   ASSERT_EQ(list.GetSize(), 6144);
-  const WORD first[24] = {33, 0, 1, 33, 1, 34, 34, 1, 2, 34, 2, 35,
+  const WORD first[24] = {33, 0,  1,  33, 1,  34, 34, 1,  2,  34, 2,  35,
                           66, 33, 34, 66, 34, 67, 67, 34, 35, 67, 35, 68};
   for (int k = 0; k < 24; ++k) EXPECT_EQ(list[k], first[k]) << k;
   EXPECT_EQ(list[24 * 255], 1020 + 33);
@@ -176,9 +176,7 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
       {"not an archive", std::vector<std::uint8_t>(64, 'x'), nullptr},
       {"no header entry", BuildArchive({{"m1000000.sec", SectorEntry({})}}), nullptr},
       {"short header", BuildArchive({{"m1.mp", bareHeader}}), nullptr},
-      {"wrong header magic", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) {
-                                   s.magic = 1;
-                                 })),
+      {"wrong header magic", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.magic = 1; })),
        nullptr},
       {"no pages", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.pageCount = 0; })),
        nullptr},
@@ -250,8 +248,7 @@ TEST_F(TerrainLoad, PagesThatCannotBeHad) {
   WriteBytes(folder + "/m1000.mmp", std::vector<std::uint8_t>(40, 1));
   EXPECT_FALSE(LoadPath(folder + "/m1.mpr"));
   ASSERT_EQ(BoxTexts().size(), 1u);
-  EXPECT_EQ(BoxTexts()[0].rfind("DirectX error: Failed to create texture", 0), 0u)
-      << BoxTexts()[0];
+  EXPECT_EQ(BoxTexts()[0].rfind("DirectX error: Failed to create texture", 0), 0u) << BoxTexts()[0];
 }
 
 }  // namespace

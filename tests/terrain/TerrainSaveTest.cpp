@@ -57,8 +57,7 @@ TEST_F(TerrainSave, NewFlatMapGivesExactBytes) {
 
   EXPECT_EQ(ReadBytes(folder + "/new.mp"), std::vector<std::uint8_t>({1, 2, 3}));
   EXPECT_EQ(ReadBytes(folder + "/new000000.sec"), std::vector<std::uint8_t>({4}));
-  EXPECT_EQ(FolderNames(folder),
-            std::vector<std::string>({"new.mp", "new.mpr", "new000000.sec"}));
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>({"new.mp", "new.mpr", "new000000.sec"}));
   char cwd[4096];
   ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
   EXPECT_EQ(fs::path(cwd), fs::canonical(folder));
