@@ -101,7 +101,8 @@ void CMapView::SetupScene() {
 void CMapView::OnSize(int cx, int cy) {
   m_clientWidth = cx;
   m_clientHeight = cy;
-  if (!m_device) return;
+  // A window shrunk to no height has no aspect; the projection stays as it was.
+  if (!m_device || cx <= 0 || cy <= 0) return;
   m_camera->SetProjection(kPi / 4, float(cx) / float(cy), kNear, kFar);
   m_device->SetTransform(D3DTS_PROJECTION, &m_camera->GetProjectionMatrix());
   m_arcBall->SetWindowSize(cx, cy, 0.9f);
