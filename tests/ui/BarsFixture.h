@@ -102,6 +102,7 @@ class BarsTest : public ::testing::Test {
       WriteBytes(folder + "/" + PageName(name, static_cast<int>(p)), MmpPage(64, 0xFF808080));
     const std::string file = folder + "/" + name + ".mpr";
     WriteBytes(file, MapArchive(name, spec, std::vector<SectorSpec>(1)));
+    host.terrain = nullptr;  // as the document: the terrain being read is not loaded yet
     terrain = std::make_unique<CTerrain>(&set.terrainHost);
     CFile f;
     ASSERT_TRUE(f.Open(file.c_str(), CFile::modeRead | CFile::typeBinary));
