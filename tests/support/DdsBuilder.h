@@ -18,7 +18,7 @@ struct DdsSpec {
 
 inline std::vector<std::uint8_t> BuildDds(const DdsSpec& s,
                                           const std::vector<std::uint8_t>& pixels) {
-  std::vector<std::uint8_t> out(128, 0);
+  std::vector<std::uint8_t> out(128 + pixels.size(), 0);
   auto put = [&](std::size_t offset, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out[offset + i] = std::uint8_t(v >> (8 * i));
   };
@@ -37,7 +37,7 @@ inline std::vector<std::uint8_t> BuildDds(const DdsSpec& s,
   put(100, s.b);
   put(104, s.a);
   put(108, 0x1000);
-  out.insert(out.end(), pixels.begin(), pixels.end());
+  if (!pixels.empty()) std::memcpy(out.data() + 128, pixels.data(), pixels.size());
   return out;
 }
 
