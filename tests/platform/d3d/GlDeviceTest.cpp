@@ -422,6 +422,11 @@ TEST_F(GlDeviceTest, MipFilterPicksTheLevelAndOneLevelStaysComplete) {
   device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
   DrawScreenQuad(0, 0, 4, 4, 0.5f, 0xFFFFFFFF);  // 16 texels over 4 pixels: level 2
   EXPECT_EQ(Pixel(1, 1), 0xFF0000FFu);
+  // A bias of -2 (the view's) samples two levels finer.
+  device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatBits(-2.0f));
+  DrawScreenQuad(0, 0, 4, 4, 0.5f, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);
+  device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatBits(0.0f));
   device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
   DrawScreenQuad(0, 0, 4, 4, 0.5f, 0xFFFFFFFF);
   EXPECT_EQ(Pixel(1, 1), 0xFFFF0000u);

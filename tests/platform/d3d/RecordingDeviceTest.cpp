@@ -114,6 +114,9 @@ TEST_F(RecordingDeviceTest, FailsChosenCallsWithChosenCodes) {
   EXPECT_EQ(device->BeginScene(), S_OK);
   EXPECT_EQ(device->BeginScene(), E_FAIL);
   EXPECT_EQ(device->BeginScene(), S_OK);
+  // A scene left open (an exception between begin and end) does not fail the next frame.
+  EXPECT_EQ(device->EndScene(), S_OK);
+  EXPECT_EQ(device->EndScene(), S_OK);
   recorder->Fail("SetRenderState", D3DERR_INVALIDCALL);
   EXPECT_EQ(device->SetRenderState(D3DRS_LIGHTING, FALSE), D3DERR_INVALIDCALL);
   DWORD lighting = 0;
