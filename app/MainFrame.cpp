@@ -10,6 +10,7 @@
 #include "app/MapView.h"
 #include "platform/ui/FrameCommands.h"
 #include "platform/ui/Styles.h"
+#include "ui/EditBars.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int CMainFrame::OnCreate() {
       !m_wndLandEditBar.Create(m_wndReBar.GetWidget(), CLandEditBar::kTemplate,
                                CBRS_ALIGN_RIGHT | CBRS_TOOLTIPS, CLandEditBar::kTemplate))
     return -1;
+  ConnectEditBars(m_wndModeBar, m_wndMobEditBar, m_wndLandEditBar, m_document);
   m_wndReBar.AddBar(m_wndModeBar);
   m_wndReBar.AddBar(m_wndMobEditBar);
   m_wndReBar.AddBar(m_wndLandEditBar);

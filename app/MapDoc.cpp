@@ -77,8 +77,15 @@ CString CMapDoc::GetGamePath() {
   return app ? app->GetGamePath() : CString();
 }
 
-// The editing bars answer the terrain once they take part in editing.
-TerrainBars* CMapDoc::GetBars() { return nullptr; }
+TerrainBars* CMapDoc::GetBars() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? &frame->m_wndLandEditBar : nullptr;
+}
+
+// The map's tables of tile types and materials are the terrain's to change; until it offers
+// that, an edit in the bar stays in the bar.
+void CMapDoc::StoreTileType(int, int) {}
+void CMapDoc::StoreMaterial(int, float, float, float, float) {}
 
 void CMapDoc::CreateOwnedObjects() {
   if (!m_menuChecks) m_menuChecks = std::make_unique<CMenuChecks>();
@@ -105,7 +112,7 @@ void CMapDoc::SetTitle(const CString& title) {
   if (CMainFrame* frame = GetMainFrame()) frame->OnUpdateFrameTitle();
 }
 
-CTerrain* CMapDoc::GetLoadedTerrain() const {
+CTerrain* CMapDoc::GetLoadedTerrain() {
   return m_terrain && m_terrain->IsLoaded() ? m_terrain.get() : nullptr;
 }
 

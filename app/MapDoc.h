@@ -8,6 +8,7 @@
 #include "platform/win/CString.h"
 #include "platform/win/Types.h"
 #include "terrain/TerrainHost.h"
+#include "ui/EditBarsHost.h"
 
 class CTerrain;
 class CMenuChecks;
@@ -15,7 +16,7 @@ class CIndexesResource;
 class CMainFrame;
 class CMapView;
 
-class CMapDoc : public TerrainHost {
+class CMapDoc : public TerrainHost, public EditBarsHost {
  public:
   CMapDoc();
   ~CMapDoc() override;
@@ -39,7 +40,7 @@ class CMapDoc : public TerrainHost {
   // The terrain whatever its state, and the terrain only when it loaded or was made new: what
   // the view draws, picks and edits.
   CTerrain* GetTerrain() const { return m_terrain.get(); }
-  CTerrain* GetLoadedTerrain() const;
+  CTerrain* GetLoadedTerrain() override;
   CMenuChecks* GetMenuChecks() const { return m_menuChecks.get(); }
   CIndexesResource* GetFiguresArchive() const { return m_figures.get(); }
   CIndexesResource* GetRedressArchive() const { return m_redress.get(); }
@@ -57,6 +58,11 @@ class CMapDoc : public TerrainHost {
   CString GetGamePath() override;
   TerrainBars* GetBars() override;
 
+  // What the editing bars ask of the document and the view.
+  void RenderView() override;
+  void StoreTileType(int index, int type) override;
+  void StoreMaterial(int material, float red, float green, float blue, float alpha) override;
+
 
  private:
   void CreateOwnedObjects();
@@ -64,7 +70,6 @@ class CMapDoc : public TerrainHost {
   void OpenArchives();
   // Reads the open file into a fresh terrain; reports a wrong format itself.
   BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
-  void RenderView();
   void ToggleTerrainSwitch(UINT id);
 
   std::unique_ptr<CTerrain> m_terrain;

@@ -167,6 +167,23 @@ TEST_F(AppTest, AcceleratorsReachTheirCommands) {
   EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
 }
 
+// The mode bar swaps the two editing bars in the rebar; a loaded map fills the land-editing bar.
+TEST_F(AppTest, EditingBarsAreJoinedToTheFrameAndTheMap) {
+  CReBar& rebar = Frame().GetReBar();
+  Frame().m_wndModeBar.GetDlgItemAs<CButton>(1192)->Click();
+  EXPECT_FALSE(rebar.IsBandVisible(1));
+  EXPECT_TRUE(rebar.IsBandVisible(2));
+  Frame().m_wndModeBar.GetDlgItemAs<CButton>(1190)->Click();
+  EXPECT_TRUE(rebar.IsBandVisible(1));
+  EXPECT_FALSE(rebar.IsBandVisible(2));
+
+  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
+  Execute(32780);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_FLOAT_EQ(Frame().m_wndLandEditBar.GetHardPart(), 5.0f);
+  EXPECT_FLOAT_EQ(Frame().m_wndLandEditBar.GetSoftPart(), 1.0f);
+}
+
 TEST_F(AppTest, AboutShowsDialog100) {
   UINT shown = 0;
   const auto previous = CDialog::SetModalRunner([&](CDialog& d) {
