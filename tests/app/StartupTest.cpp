@@ -35,6 +35,16 @@ TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedFailsTheStart) {
   EXPECT_EQ(m_app->GetMainFrame(), nullptr) << "no window was made";
 }
 
+// A start that fails still runs ExitInstance once, and the program ends with a failure status.
+TEST_F(StartupTest, FailedStartExitsThroughExitInstance) {
+  const std::string copy = win::HostPath(kCopyBufferFile);
+  std::ofstream(copy) << "block";
+  m_app = std::make_unique<CLandwrightApp>();
+  EXPECT_EQ(m_app->Run({"landwright", QString::fromStdString(TempDir() + "/no.mpr")}), 1);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(copy)));
+  EXPECT_EQ(m_app->GetMainFrame(), nullptr);
+}
+
 TEST_F(StartupTest, CancelInSettingsEndsTheStartAfterTheWindowWasShown) {
   WriteRegistryDefaultInstall();
   m_app = std::make_unique<CLandwrightApp>();
