@@ -489,4 +489,17 @@ TEST_F(GlDeviceTest, BufferDrawsUploadTheContentsAtEachCall) {
   vb->Release();
 }
 
+TEST_F(GlDeviceTest, LineListsDrawTheirSegments) {
+  const lwtest::ScreenVertex v[4] = {{2, 10, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                     {30, 10, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+                                     {40, 2, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                     {40, 30, 0.5f, 1, 0xFF00FF00, 0, 0}};
+  device->SetFVF(lwtest::kScreenFvf);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_LINELIST, 2, v, sizeof(lwtest::ScreenVertex)), S_OK);
+  const QImage f = Frame();
+  EXPECT_EQ(f.pixel(16, 10), 0xFFFFFFFFu);
+  EXPECT_EQ(f.pixel(16, 12), kBlack);
+  EXPECT_EQ(f.pixel(40, 16), 0xFF00FF00u);
+}
+
 }  // namespace
