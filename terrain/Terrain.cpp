@@ -190,6 +190,12 @@ void CTerrain::LockBuffer(IDirect3DVertexBuffer9* buffer, TerrainVertex** vertic
 }
 
 TerrainVertex* CTerrain::LockSectorVB(int sector, int surface) {
+  // The caller may change heights behind the seam bookkeeping's back.
+  m_seamsMatched = false;
+  return LockLayer(sector, surface);
+}
+
+TerrainVertex* CTerrain::LockLayer(int sector, int surface) {
   IDirect3DVertexBuffer9* buffer = LayerBuffer(GetSector(sector), surface);
   if (buffer == nullptr) return nullptr;
   TerrainVertex* vertices = nullptr;

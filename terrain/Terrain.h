@@ -163,6 +163,20 @@ class CTerrain : public TerrainHeights {
   int IndexAt(int slot) const;
   DWORD GetTileTypeEntry(DWORD index) const;
   IDirect3DVertexBuffer9* LayerBuffer(TerrainSector& sector, int surface) const;
+  // LockSectorVB for the terrain's own reads and edits, which keep the seam bookkeeping.
+  TerrainVertex* LockLayer(int sector, int surface);
+  // The seams of sectors (x, y) and (x + 1, y) for y in [hy0, hy1] and x in [hx0, hx1], then of
+  // (x, y) and (x, y + 1) for y in [vy0, vy1] and x in [vx0, vx1], in MatchSeams' order; the
+  // ranges are clipped to the map. Check answers whether every such pair is equal.
+  struct SeamRange {
+    int hx0, hx1, hy0, hy1, vx0, vx1, vy0, vy1;
+  };
+  SeamRange AllSeams() const;
+  void MatchSeamsIn(const SeamRange& range);
+  bool SeamsEqualIn(const SeamRange& range);
+  // Seam matching after a raise of one sector: when every seam of the map was equal before, only
+  // the seams within reach of that sector can change, and only they are matched.
+  void MatchSeamsAfterRaise(int sector);
   void LockBuffer(IDirect3DVertexBuffer9* buffer, TerrainVertex** vertices, DWORD flags,
                   const char* message, int line);
   // The first triangle of a locked layer that the ray meets, scanning first to last; with
@@ -208,6 +222,8 @@ class CTerrain : public TerrainHeights {
   // Set by every change of a land height since the map was read or made; an unchanged map keeps
   // the maximum height it was read with, so that saving it gives back the same heights.
   bool m_heightsChanged = true;
+  // Every seam of the map is known to hold equal heights on both sides.
+  bool m_seamsMatched = false;
 };
 
 // The host used by terrains made without one.

@@ -1,5 +1,7 @@
 // Height editing: the tile and cell brushes, the single vertex, clamping to the ceiling, normals
 // and the matching of heights on the seams between sectors.
+#include <algorithm>
+
 #include "render/LineList.h"
 #include "services/Error.h"
 #include "terrain/Terrain.h"
@@ -67,7 +69,7 @@ void CTerrain::SelectCells(CArray<BrushHit>& hits, int width, const D3DXVECTOR3*
 }
 
 void CTerrain::OutlineCorners(int sector, const int slots[4], int surface) {
-  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  const TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return;
   D3DXVECTOR3 corners[4];
   for (int i = 0; i < 4; ++i) corners[i] = D3DXVECTOR3(&vertices[IndexAt(slots[i])].x);
@@ -119,7 +121,7 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
   if (!m_loaded) return;
   int vertexOf[9];
   for (int i = 0; i < count; ++i) vertexOf[i] = IndexAt(base + positions[i]);  // checked first
-  TerrainVertex* vertices = LockSectorVB(sector, surface);
+  TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return;
   for (int i = 0; i < count; ++i) {
     TerrainVertex& v = vertices[vertexOf[i]];
@@ -133,7 +135,7 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
     s.boxMax.z = GetVBMaxHeight(s.land);
     m_heightsChanged = true;
   }
-  MatchSeams();
+  MatchSeamsAfterRaise(sector);
 }
 
 void CTerrain::RaiseTile(int sector, int tile, float step, int surface) {
@@ -236,26 +238,101 @@ void CTerrain::MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertex
   lock.Unlock();
 }
 
-void CTerrain::MatchSeams() {
+CTerrain::SeamRange CTerrain::AllSeams() const {
+  const int X = static_cast<int>(m_header.sectorsX);
+  const int Y = static_cast<int>(m_header.sectorsY);
+  return {0, X - 2, 0, Y - 1, 0, X - 1, 0, Y - 2};
+}
+
+void CTerrain::MatchSeamsIn(const SeamRange& range) {
   const int X = static_cast<int>(m_header.sectorsX);
   const int Y = static_cast<int>(m_header.sectorsY);
   if (static_cast<long long>(X) * Y != GetSectorCount()) return;
-  for (int y = 0; y < Y; ++y) {
-    for (int x = 0; x + 1 < X; ++x) {
+  for (int y = std::max(range.hy0, 0); y <= std::min(range.hy1, Y - 1); ++y) {
+    for (int x = std::max(range.hx0, 0); x <= std::min(range.hx1, X - 2); ++x) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector(y * X + x + 1);
       MatchSeamLeftRight(a.land, b.land);
       if (a.hasWater && b.hasWater) MatchSeamLeftRight(a.water, b.water);
     }
   }
-  for (int y = 0; y + 1 < Y; ++y) {
-    for (int x = 0; x < X; ++x) {
+  for (int y = std::max(range.vy0, 0); y <= std::min(range.vy1, Y - 2); ++y) {
+    for (int x = std::max(range.vx0, 0); x <= std::min(range.vx1, X - 1); ++x) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector((y + 1) * X + x);
       MatchSeamBottomTop(a.land, b.land);
       if (a.hasWater && b.hasWater) MatchSeamBottomTop(a.water, b.water);
     }
   }
+}
+
+namespace {
+// Whether a seam holds equal heights: column 32 of the first buffer against column 0 of the
+// second (side by side in x), or row 32 against row 0 (side by side in y).
+bool SeamEqual(IDirect3DVertexBuffer9* first, IDirect3DVertexBuffer9* second, bool inX) {
+  void* a = nullptr;
+  void* b = nullptr;
+  if (FAILED(first->Lock(0, 0, &a, D3DLOCK_READONLY))) return false;
+  if (FAILED(second->Lock(0, 0, &b, D3DLOCK_READONLY))) {
+    first->Unlock();
+    return false;
+  }
+  const auto* va = static_cast<const TerrainVertex*>(a);
+  const auto* vb = static_cast<const TerrainVertex*>(b);
+  bool equal = true;
+  for (int i = 0; i < kGridSide && equal; ++i) {
+    equal =
+        inX ? va[i * kGridSide + 32].z == vb[i * kGridSide].z : va[32 * kGridSide + i].z == vb[i].z;
+  }
+  first->Unlock();
+  second->Unlock();
+  return equal;
+}
+}  // namespace
+
+bool CTerrain::SeamsEqualIn(const SeamRange& range) {
+  const int X = static_cast<int>(m_header.sectorsX);
+  const int Y = static_cast<int>(m_header.sectorsY);
+  if (static_cast<long long>(X) * Y != GetSectorCount()) return false;
+  for (int y = std::max(range.hy0, 0); y <= std::min(range.hy1, Y - 1); ++y) {
+    for (int x = std::max(range.hx0, 0); x <= std::min(range.hx1, X - 2); ++x) {
+      const TerrainSector& a = GetSector(y * X + x);
+      const TerrainSector& b = GetSector(y * X + x + 1);
+      if (!SeamEqual(a.land, b.land, true)) return false;
+      if (a.hasWater && b.hasWater && !SeamEqual(a.water, b.water, true)) return false;
+    }
+  }
+  for (int y = std::max(range.vy0, 0); y <= std::min(range.vy1, Y - 2); ++y) {
+    for (int x = std::max(range.vx0, 0); x <= std::min(range.vx1, X - 1); ++x) {
+      const TerrainSector& a = GetSector(y * X + x);
+      const TerrainSector& b = GetSector((y + 1) * X + x);
+      if (!SeamEqual(a.land, b.land, false)) return false;
+      if (a.hasWater && b.hasWater && !SeamEqual(a.water, b.water, false)) return false;
+    }
+  }
+  return true;
+}
+
+void CTerrain::MatchSeams() {
+  MatchSeamsIn(AllSeams());
+  m_seamsMatched = SeamsEqualIn(AllSeams());
+}
+
+void CTerrain::MatchSeamsAfterRaise(int sector) {
+  const int X = static_cast<int>(m_header.sectorsX);
+  if (!m_seamsMatched || X <= 0) {
+    MatchSeams();
+    return;
+  }
+  // A change of one sector's vertices reaches at most the sectors around it: through its own
+  // seams to its neighbours, and through their corners to the diagonal ones. Every other seam
+  // is equal and stays so, so matching it would change nothing. The seams with a side among
+  // those nine sectors are matched in the same order as by MatchSeams.
+  const int sx = sector % X;
+  const int sy = sector / X;
+  const SeamRange near = {sx - 2, sx + 1, sy - 1, sy + 1, sx - 1, sx + 1, sy - 2, sy + 1};
+  MatchSeamsIn(near);
+  m_seamsMatched = SeamsEqualIn(near);
 }
 
 float CTerrain::GetVBMaxHeight(IDirect3DVertexBuffer9* buffer) {

@@ -32,7 +32,7 @@ void CTerrain::SetTile(int sector, int tile, DWORD page, DWORD indexInPage, DWOR
 void CTerrain::PreviewTileBrush(int sector, int tile, DWORD page, DWORD indexInPage, int surface) {
   if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
   IDirect3DTexture9* texture = GetPage(static_cast<int>(page));
-  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  const TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return;
   float bu = 0;
   float bv = 0;
@@ -81,7 +81,7 @@ void CTerrain::PreviewMaterialBrush(DWORD material, DWORD page, const D3DXVECTOR
   const int t = PickTile(s, origin, direction, surface);
   if (t == -1) return;
   IDirect3DTexture9* texture = GetPage(static_cast<int>(page));
-  const TerrainVertex* vertices = LockSectorVB(s, surface);
+  const TerrainVertex* vertices = LockLayer(s, surface);
   if (vertices == nullptr) return;
   TinySpriteVertex* preview = m_brushPreview->GetVertices();
   const WORD* slots = m_brushPreview->GetIndices();
@@ -117,6 +117,7 @@ void CTerrain::AddWater(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
   ClearSectorTiles(sector.waterTiles);
   for (WORD& material : sector.waterMaterials) material = 0;
   sector.hasWater = TRUE;
+  m_seamsMatched = false;  // the new layer's seams are matched by the next height edit
 }
 
 void CTerrain::OutlineSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface) {

@@ -85,7 +85,7 @@ int CTerrain::PickSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction
 
 int CTerrain::PickTile(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                        int surface) {
-  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  const TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return -1;
   const int hit =
       FirstHit(vertices, 0, kSectorTriangles, origin, direction, nullptr, nullptr, nullptr);
@@ -96,7 +96,7 @@ int CTerrain::PickTile(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3*
 int CTerrain::PickCell(int sector, int tile, const D3DXVECTOR3* origin,
                        const D3DXVECTOR3* direction, int surface) {
   if (tile < 0 || tile >= kSectorTiles) throw CInvalidArgException();
-  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  const TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return -1;
   const int hit =
       FirstHit(vertices, 8 * tile, 8 * tile + 8, origin, direction, nullptr, nullptr, nullptr);
@@ -106,7 +106,7 @@ int CTerrain::PickCell(int sector, int tile, const D3DXVECTOR3* origin,
 
 int CTerrain::PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
                          int surface) {
-  const TerrainVertex* vertices = LockSectorVB(sector, surface);
+  const TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return -1;
   float u = 0;
   float v = 0;
@@ -132,11 +132,12 @@ int CTerrain::PickVertex(int sector, const D3DXVECTOR3* origin, const D3DXVECTOR
 void CTerrain::SetVertexPosition(int sector, int slot, const D3DXVECTOR3* position, int surface) {
   if (!m_loaded) return;
   const int vertex = IndexAt(slot);
-  TerrainVertex* vertices = LockSectorVB(sector, surface);
+  TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return;
   vertices[vertex].x = position->x;
   vertices[vertex].y = position->y;
   vertices[vertex].z = position->z;
   UnlockSectorVB(sector, surface);
   if (surface == LandSurface) m_heightsChanged = true;
+  m_seamsMatched = false;
 }

@@ -1,4 +1,6 @@
 // Height, tile, water and sector editing on hand-made heights.
+#include <random>
+
 #include "render/LineList.h"
 #include "render/TinySprite.h"
 #include "tests/terrain/TerrainFixture.h"
@@ -177,6 +179,81 @@ TEST_F(TerrainEdit, SectorSelectionAndOutline) {
   const D3DXVECTOR3 beside(-40, 10, 300);
   terrain->OutlineSector(&beside, &kDown, LandSurface);
   EXPECT_TRUE(terrain->GetSectorOutline()->GetVertices().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every height of a sector's layers, read past the terrain's own locking.
+std::vector<float> Heights(CTerrain& t, int index) {
+  std::vector<float> z;
+  const TerrainSector& s = t.GetSector(index);
+  for (IDirect3DVertexBuffer9* layer : {s.land, s.water}) {
+    if (layer == nullptr) continue;
+    void* data = nullptr;
+    if (FAILED(layer->Lock(0, 0, &data, D3DLOCK_READONLY))) continue;
+    for (int i = 0; i < kSectorVertices; ++i) z.push_back(static_cast<TerrainVertex*>(data)[i].z);
+    layer->Unlock();
+  }
+  return z;
+}
+
+// Matching only the seams near a raised sector gives exactly what matching every seam of the
+// map gives. The reference terrain is made to match every seam each time (a lock from outside
+// drops what the terrain knows about its seams).
+TEST_F(TerrainEdit, NearbySeamMatchingEqualsMatchingEverySeam) {
+  MapSpec spec;
+  spec.sectorsX = 3;
+  spec.sectorsY = 3;
+  std::vector<SectorSpec> sectors(9);
+  std::mt19937 random(11);
+  for (int s : {0, 1, 3, 4, 8}) sectors[static_cast<std::size_t>(s)].water = true;
+  for (SectorSpec& s : sectors) {
+    for (std::uint16_t& h : s.land.heights) h = static_cast<std::uint16_t>(random() % 20000);
+    for (std::uint16_t& h : s.waterLayer.heights) h = static_cast<std::uint16_t>(random() % 9000);
+  }
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, sectors));
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr"));
+  std::unique_ptr<CTerrain> reference = std::move(terrain);
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr"));
+  host.bars.ceiling = 4.0f;
+
+  for (int step = 0; step < 300; ++step) {
+    const int sector = static_cast<int>(random() % 9);
+    const int surface = sectors[static_cast<std::size_t>(sector)].water && random() % 3 == 0
+                            ? WaterSurface
+                            : LandSurface;
+    // Mostly tiles on the sector's edges, where the seams are.
+    const int row = random() % 2 ? 15 * static_cast<int>(random() % 2) : random() % 16;
+    const int column = random() % 2 ? 15 * static_cast<int>(random() % 2) : random() % 16;
+    const int tile = row * 16 + column;
+    const float amount = (random() % 2 ? 1.0f : -1.0f) * 0.05f * float(1 + random() % 20);
+    const int kind = static_cast<int>(random() % 3);
+    reference->LockSectorVB(0, LandSurface);
+    reference->UnlockSectorVB(0, LandSurface);
+    for (CTerrain* t : {reference.get(), terrain.get()}) {
+      CArray<BrushHit> hits;
+      BrushHit hit;
+      hit.sector = sector;
+      hit.tile = static_cast<DWORD>(tile);
+      if (kind == 0) {
+        hits.Add(hit);
+        t->RaiseSelectedTiles(hits, amount, surface);
+      } else if (kind == 1) {
+        hit.cell = static_cast<DWORD>(step % 4);
+        hits.Add(hit);
+        t->RaiseSelectedCells(hits, amount, surface);
+      } else {
+        t->RaiseVertex(sector, 24 * tile + step % 24, amount, surface);
+      }
+    }
+    for (int s = 0; s < 9; ++s) {
+      ASSERT_EQ(Heights(*reference, s), Heights(*terrain, s)) << "step " << step << " sector " << s;
+    }
+  }
 }
 
 }  // namespace
