@@ -502,4 +502,20 @@ TEST_F(GlDeviceTest, LineListsDrawTheirSegments) {
   EXPECT_EQ(f.pixel(40, 16), 0xFF00FF00u);
 }
 
+// The document releases its textures and buffers after the view released the device: the GL
+// context lives until the last of them is gone.
+TEST_F(GlDeviceTest, ResourcesReleasedAfterTheDeviceStillFreeTheirGlObjects) {
+  IDirect3DTexture9* t = MakeTexture(4, 4, 1, D3DFMT_A8R8G8B8);
+  Fill(t, 0, 0xFF00FF00);
+  device->SetTexture(0, t);
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  DrawScreenQuad(0, 0, 8, 8, 0.5f, 0xFFFFFFFF);
+  EXPECT_EQ(Pixel(4, 4), 0xFF00FF00u);
+  SafeRelease(device);
+  IDirect3DDevice9* owner = nullptr;
+  ASSERT_EQ(t->GetDevice(&owner), S_OK);
+  owner->Release();
+  EXPECT_EQ(t->Release(), 0u);
+}
+
 }  // namespace
