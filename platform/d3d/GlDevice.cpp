@@ -3,7 +3,6 @@
 #include <QImage>
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 #include "platform/d3d/CpuLighting.h"
@@ -613,15 +612,15 @@ void GlBackend::Present(D3DPresentSink* sink) {
   sink->OnPresent(frame_);
 }
 
+// Made once and kept to the end of the process: destroying a context from a static destructor
+// can race the driver's own exit handlers.
 GlContext* ProbeContext() {
-  static std::unique_ptr<GlContext> probe;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    probe = GlContext::Create();
-    if (probe)
-      eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  });
-  return probe.get();
+  static GlContext* probe = [] {
+    GlContext* c = GlContext::Create().release();
+    if (c) eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    return c;
+  }();
+  return probe;
 }
 }  // namespace
 
