@@ -3,7 +3,8 @@
 #include <QDockWidget>
 #include <iterator>
 #include <utility>
-#include <QVBoxLayout>
+#include <QEvent>
+#include <algorithm>
 
 #include "app/LandwrightApp.h"
 #include "app/MapDoc.h"
@@ -29,33 +30,82 @@ constexpr UINT kAppAbout = 57664;
 constexpr UINT kFileNew = 57600;
 constexpr UINT kFileOpen = 57601;
 
+// The title bar of a dock that shows none.
+class NoTitle : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return {0, 0}; }
+};
+
 // A dock without a title bar that cannot be moved, closed or floated: the rebar's place.
 QDockWidget* FixedDock(QMainWindow* frame, QWidget* content) {
   auto* dock = new QDockWidget(frame);
   dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-  dock->setTitleBarWidget(new QWidget(dock));
+  dock->setTitleBarWidget(new NoTitle(dock));
   dock->setWidget(content);
   return dock;
 }
 
 }  // namespace
 
+// Bands stacked top-down in their fixed order, each at its own size; a hidden band takes no
+// room. The column never asks for more height than nothing, so the frame clips what does not fit
+// instead of growing.
+class BandColumn : public QWidget {
+ public:
+  explicit BandColumn(QWidget* parent) : QWidget(parent) {}
+
+  void AddBand(QWidget* band) {
+    if (band->parentWidget() != this) band->setParent(this);
+    band->show();
+    band->installEventFilter(this);
+    m_bands.emplace_back(band);
+    Relayout();
+  }
+
+  QSize sizeHint() const override {
+    int width = 0, height = 0;
+    for (const QPointer<QWidget>& band : m_bands) {
+      if (!band || band->isHidden()) continue;
+      width = std::max(width, band->width());
+      height += band->height() + kGap;
+    }
+    return {width, height};
+  }
+  QSize minimumSizeHint() const override { return {sizeHint().width(), 0}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
+      Relayout();
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  static constexpr int kGap = 2;
+
+  void Relayout() {
+    int y = 0;
+    for (const QPointer<QWidget>& band : m_bands) {
+      if (!band || band->isHidden()) continue;
+      band->move(0, y);
+      y += band->height() + kGap;
+    }
+    updateGeometry();
+  }
+
+  std::vector<QPointer<QWidget>> m_bands;
+};
+
 BOOL CReBar::Create(QWidget* parent) {
-  m_widget = new QWidget(parent);
-  auto* layout = new QVBoxLayout(m_widget);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  layout->addStretch(1);
+  m_widget = new BandColumn(parent);
   return TRUE;
 }
 
 int CReBar::AddBar(CDialogBar& bar) {
   QWidget* widget = bar.GetWidget();
-  widget->setParent(m_widget);
   widget->setFixedSize(bar.GetTemplateSize());
-  auto* layout = static_cast<QVBoxLayout*>(m_widget->layout());
-  layout->insertWidget(layout->count() - 1, widget);
-  widget->show();
+  static_cast<BandColumn*>(m_widget.data())->AddBand(widget);
   m_bands.emplace_back(widget);
   return int(m_bands.size()) - 1;
 }
@@ -110,7 +160,9 @@ int CMainFrame::OnCreate() {
                                  CObjectTreeBar::kTemplate))
     return -1;
   m_wndObjectTreeBar.GetWidget()->setFixedSize(m_wndObjectTreeBar.GetTemplateSize());
-  m_treeDock->setWidget(m_wndObjectTreeBar.GetWidget());
+  auto* treeHolder = new BandColumn(m_treeDock);
+  treeHolder->AddBand(m_wndObjectTreeBar.GetWidget());
+  m_treeDock->setWidget(treeHolder);
   addDockWidget(Qt::LeftDockWidgetArea, m_treeDock);
   RouteCommands();
   return 0;

@@ -9,6 +9,8 @@
 
 #include "app/RepeatedBoxFilter.h"
 #include "platform/d3d/D3D9.h"
+#include "platform/d3d/D3DXMath.h"
+#include "platform/ui/Input.h"
 #include "platform/win/Types.h"
 
 class CMapCamera;
@@ -16,6 +18,7 @@ class CArcBall;
 class CTextureFont;
 class CMapDoc;
 class CTerrain;
+class CLandEditBar;
 
 class CMapView : public QWidget, public D3DPresentSink {
  public:
@@ -50,6 +53,25 @@ class CMapView : public QWidget, public D3DPresentSink {
   // The last frame that Present handed over, as drawn (before stretching).
   const QImage& GetPresentedFrame() const { return m_frame; }
 
+  // Input (MapViewInput.cpp). The ray through a client point of the view, or through its centre
+  // without one; its direction is not normalised and grows with the length.
+  void GetPickRay(D3DXVECTOR3* origin, D3DXVECTOR3* direction, const POINT* point, float length);
+  // Camera strafing (left button) or turning (right button) once the mouse has moved more than
+  // 5 pixels from where the camera last moved.
+  void DragCamera(UINT flags, int x, int y);
+  void OnMouseMove(UINT flags, POINT point);
+  void OnLButtonDown(UINT flags, POINT point);
+  void OnLButtonUp(UINT flags, POINT point);
+  void OnRButtonDown(UINT flags, POINT point);
+  void OnMouseWheel(UINT flags, short delta, POINT point);
+  void OnKeyDown(UINT key, UINT repeat, UINT flags);
+  void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  POINT GetDragOrigin() const { return m_dragOrigin; }
+  int GetChosenPage() const { return m_chosenPage; }
+  int GetChosenTile() const { return m_chosenTile; }
+  float GetMipLodBias() const { return m_mipLodBias; }
+  BOOL IsShiftHeld() const { return m_shiftHeld; }
+
  protected:
   void OnPresent(const QImage& frame) override;
   SIZE ClientSize() const override;
@@ -58,6 +80,13 @@ class CMapView : public QWidget, public D3DPresentSink {
   // for the windows beneath; Qt would only copy back its last picture.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void DrawScene(CTerrain* terrain);
@@ -86,5 +115,26 @@ class CMapView : public QWidget, public D3DPresentSink {
   bool m_rendering = false;
   // Draw failures that are only shown come back on every frame: each is shown once per terrain.
   RepeatedBoxFilter m_drawFailures;
+
+  // Input (MapViewInput.cpp).
+  void SetViewTransform();
+  void RenderFrame();
+  void RefreshCursorPoint();
+  void CameraToolMove(UINT flags, POINT point);
+  void LandToolMove(CLandEditBar& land, int tool, int surface, UINT flags, POINT point,
+                    CTerrain* terrain, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
+  void TextureTileMove(CLandEditBar& land, int surface, UINT flags, CTerrain* terrain,
+                       const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
+  // The seam of the object tools (Object, Patrol point, Patrol settings).
+  void ObjectToolMove(int tool, UINT flags, POINT point, CTerrain* terrain,
+                      const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
+  // Set by the Shift key-down, cleared by any key-up.
+  BOOL m_shiftHeld = FALSE;
+  // Shared by every camera drag; both 0 at start.
+  POINT m_dragOrigin{0, 0};
+  // The texture-tile tool's page and tile in the page, kept between events; -1 is none.
+  int m_chosenPage = 0;
+  int m_chosenTile = 0;
+  winui::DoubleClickDetector m_doubleClicks;
   const CTerrain* m_failuresTerrain = nullptr;
 };

@@ -137,6 +137,9 @@ TEST_F(AppTest, BarsInTheirPlaces) {
   EXPECT_EQ(Frame().dockWidgetArea(rebarDock), Qt::RightDockWidgetArea);
   EXPECT_EQ(Frame().dockWidgetArea(treeDock), Qt::LeftDockWidgetArea);
   EXPECT_EQ(Frame().GetStatusBar().GetPaneText(0), "Ready");
+  // The bars are taller than the frame, which clips them rather than growing.
+  EXPECT_EQ(Frame().size(), QSize(1024, 768));
+  EXPECT_GT(Frame().m_wndMobEditBar.GetWidget()->height(), treeDock->height());
   EXPECT_EQ(Frame().centralWidget(), &View());
 }
 

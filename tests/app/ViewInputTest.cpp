@@ -1,0 +1,320 @@
+// The view's mouse and keyboard input through real Qt events on the recording device: frames
+// drawn per event, the camera's drag thresholds and steps, keys and wheel, and the land tools
+// writing into the map that a save then keeps.
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/SliderCtrl.h"
+#include "render/Camera.h"
+#include "services/FrameTimer.h"
+#include "terrain/Terrain.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/EditModes.h"
+
+namespace lwtest {
+namespace {
+
+constexpr UINT kOpenMpr = 32780, kSaveMpr = 32819;
+
+class ViewInput : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    Boxes().Clear();
+    ASSERT_GT(View().width(), 0);
+    ASSERT_GT(View().height(), 0);
+  }
+
+  void OpenMap(int sx, int sy) {
+    map = WriteMap(TempDir(), "m1", sx, sy, 0xFF808080);
+    ChooseFile(map);
+    ASSERT_TRUE(Execute(kOpenMpr));
+    ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  }
+
+  std::uint32_t Frames() const { return GetFrameTimer().frames; }
+
+  void Send(QEvent& event) { QCoreApplication::sendEvent(&View(), &event); }
+  void Move(QPoint at, Qt::MouseButtons buttons = Qt::NoButton,
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(View().mapToGlobal(at)), Qt::NoButton,
+                  buttons, modifiers);
+    Send(e);
+  }
+  void Press(QPoint at, Qt::MouseButton button) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(View().mapToGlobal(at)), button,
+                  button, Qt::NoModifier);
+    e.setTimestamp(m_time += 1000);  // never the second press of a double click
+    Send(e);
+  }
+  void Release(QPoint at, Qt::MouseButton button) {
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(at), QPointF(View().mapToGlobal(at)),
+                  button, Qt::NoButton, Qt::NoModifier);
+    Send(e);
+  }
+  void Wheel(int delta) {
+    const QPoint at = Centre();
+    QWheelEvent e(QPointF(at), QPointF(View().mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    Send(e);
+  }
+  void Key(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent e(type, key, modifiers);
+    Send(e);
+  }
+  void KeyClick(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    Key(QEvent::KeyPress, key, modifiers);
+    Key(QEvent::KeyRelease, key, modifiers);
+  }
+  QPoint Centre() const { return QPoint(m_app->GetMainFrame()->GetMapView()->width() / 2,
+                                        m_app->GetMainFrame()->GetMapView()->height() / 2); }
+
+  void ClickButton(CWnd& bar, int id) { bar.GetDlgItemAs<CButton>(id)->Click(); }
+  // "Map edit", then the surface and the tool.
+  void LandTool(int surfaceButton, int toolButton) {
+    ClickButton(Frame().m_wndModeBar, modebutton::kMap);
+    ClickButton(Frame().m_wndLandEditBar, surfaceButton);
+    ClickButton(Frame().m_wndLandEditBar, toolButton);
+  }
+  // The camera above (x, y - 16), looking down the y axis at the ground point (x, y).
+  void LookAt(float x, float y) {
+    CMapCamera* camera = View().GetCamera();
+    camera->SetView(x, y - 16, 40, x, y, 0, 0, 0, 1);
+    View().GetDevice()->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
+  }
+  // The ground height under the view's centre.
+  float HeightAtCentre() {
+    D3DXVECTOR3 origin, direction, hit;
+    const POINT centre{Centre().x(), Centre().y()};
+    View().GetPickRay(&origin, &direction, &centre, 1.0f);
+    EXPECT_TRUE(Doc().GetLoadedTerrain()->PickPoint(&hit, &origin, &direction));
+    return hit.z;
+  }
+
+  std::string map;
+  qint64 m_time = 0;
+};
+
+TEST_F(ViewInput, EachEventDrawsItsFrames) {
+  OpenMap(1, 1);
+  LookAt(16, 16);
+  const QPoint c = Centre();
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int frames;
+  };
+  const std::vector<Step> steps = {
+      {"a move with no button", [&] { Move(c); }, 1},
+      {"a camera drag: one for the drag and one at the end",
+       [&] { Move(c + QPoint(1, 1), Qt::LeftButton); }, 2},
+      {"a left press", [&] { Press(c, Qt::LeftButton); }, 1},
+      {"a left release", [&] { Release(c, Qt::LeftButton); }, 0},
+      {"a right press", [&] { Press(c, Qt::RightButton); }, 1},
+      {"a right release", [&] { Release(c, Qt::RightButton); }, 0},
+      {"a key press", [&] { Key(QEvent::KeyPress, Qt::Key_A); }, 1},
+      {"a key release", [&] { Key(QEvent::KeyRelease, Qt::Key_A); }, 0},
+      {"a wheel turn with the camera", [&] { Wheel(120); }, 1},
+      {"Map edit draws nothing", [&] { ClickButton(Frame().m_wndModeBar, modebutton::kMap); },
+       0},
+      {"a wheel turn with the land camera", [&] { Wheel(-120); }, 1},
+      {"a tool without a surface still draws",
+       [&] {
+         ClickButton(Frame().m_wndLandEditBar, landbutton::kCellEdit);
+         ClickButton(Frame().m_wndLandEditBar, landbutton::kLand);
+         Frame().m_wndLandEditBar.ResetButtons();  // keeps Cell edit
+         Move(c);
+       },
+       2},
+      {"a cell-edit move", [&] {
+         ClickButton(Frame().m_wndLandEditBar, landbutton::kLand);
+         Move(c);
+       }, 2},
+      {"a wheel turn with a cell tool", [&] { Wheel(120); }, 0},
+      {"a sector-select move draws only at its end", [&] {
+         ClickButton(Frame().m_wndLandEditBar, landbutton::kSectorSelect);
+         Move(c);
+       }, 1},
+      {"a move outside the view is not seen",
+       [&] { Move(QPoint(-10, -10), Qt::LeftButton); }, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    const std::uint32_t before = Frames();
+    step.act();
+    EXPECT_EQ(int(Frames() - before), step.frames);
+  }
+}
+
+TEST_F(ViewInput, TheCameraMovesOnlyPastFivePixelsWithOneButtonAlone) {
+  CMapCamera& camera = *View().GetCamera();
+  camera.SetView(0, 0, 30, 0, 50, 30, 0, 0, 1);  // eye height 30: steps of 2.0
+  const QPoint start(100, 100);
+  Move(start, Qt::LeftButton);  // from the drag origin (0, 0): both axes start here
+  EXPECT_EQ(View().GetDragOrigin().x, 100);
+  EXPECT_EQ(View().GetDragOrigin().y, 100);
+  const D3DXVECTOR3 eye = camera.GetEye();
+
+  Move(start + QPoint(5, 0), Qt::LeftButton);
+  EXPECT_EQ(camera.GetEye().x, eye.x) << "5 pixels move nothing";
+  Move(start + QPoint(6, 0), Qt::LeftButton);
+  EXPECT_NEAR(camera.GetEye().x, eye.x - 2.0f, 1e-4) << "6 pixels strafe by the step";
+  EXPECT_EQ(View().GetDragOrigin().x, 106);
+  EXPECT_EQ(View().GetDragOrigin().y, 100) << "the other axis keeps its origin";
+
+  const std::pair<Qt::MouseButtons, Qt::KeyboardModifiers> none[] = {
+      {Qt::LeftButton | Qt::RightButton, Qt::NoModifier},
+      {Qt::LeftButton, Qt::ShiftModifier},
+      {Qt::RightButton, Qt::ControlModifier}};
+  for (const auto& [buttons, modifiers] : none) {
+    Move(start + QPoint(40, 40), buttons, modifiers);
+    EXPECT_EQ(View().GetDragOrigin().x, 106) << "flags must be exactly one button";
+  }
+
+  const D3DXVECTOR3 direction = camera.GetDirection();
+  Move(QPoint(106, 94), Qt::RightButton);
+  EXPECT_GT(camera.GetDirection().z, direction.z) << "moving up pitches up";
+  EXPECT_EQ(View().GetDragOrigin().x, 106);
+  EXPECT_EQ(View().GetDragOrigin().y, 94) << "a turn restarts both axes";
+}
+
+TEST_F(ViewInput, TheDragStepFollowsTheEyeHeight) {
+  const std::pair<float, float> cases[] = {{9.5f, 0.0f},  {30.0f, 2.0f},  {50.0f, 5.0f},
+                                           {100.0f, 10.0f}, {300.9f, 10.0f}, {301.0f, 0.0f},
+                                           {12.0f, 1.5f}};
+  CMapCamera& camera = *View().GetCamera();
+  int x = 0;
+  for (const auto& [height, step] : cases) {
+    SCOPED_TRACE(height);
+    camera.SetView(0, 0, height, 0, 50, height, 0, 0, 1);
+    x += 50;
+    if (x == 50) Move(QPoint(0, 10), Qt::LeftButton);  // the drag origin's y from (0, 0)
+    Move(QPoint(x, 10), Qt::LeftButton);  // sideways by one step
+    EXPECT_NEAR(camera.GetEye().z, height, 1e-3);
+    EXPECT_NEAR(std::hypot(camera.GetEye().x, camera.GetEye().y), step, 1e-3);
+  }
+}
+
+TEST_F(ViewInput, KeysAndTheWheelMoveTheCamera) {
+  CMapCamera& camera = *View().GetCamera();
+  KeyClick(Qt::Key_Home);
+  EXPECT_EQ(camera.GetEye(), D3DXVECTOR3(0, 0, 50));
+  EXPECT_EQ(camera.GetTarget(), D3DXVECTOR3(0, 50, 0));
+  D3DXVECTOR3 eye = camera.GetEye();
+  const auto distance = [&] {
+    const D3DXVECTOR3 d = camera.GetEye() - eye;
+    return D3DXVec3Length(&d);
+  };
+  const std::pair<int, float> moves[] = {{Qt::Key_Up, 10.0f},  {Qt::Key_Right, 10.0f},
+                                          {Qt::Key_Down, 10.0f}, {Qt::Key_Left, 10.0f},
+                                          {Qt::Key_Plus, 2.0f},  {Qt::Key_Minus, 2.0f}};
+  for (const auto& [key, length] : moves) {
+    SCOPED_TRACE(key);
+    eye = camera.GetEye();
+    KeyClick(key, key == Qt::Key_Plus || key == Qt::Key_Minus ? Qt::KeypadModifier
+                                                              : Qt::NoModifier);
+    EXPECT_NEAR(distance(), length, 1e-3);
+  }
+  const float bias = View().GetMipLodBias();
+  KeyClick(Qt::Key_F4);
+  KeyClick(Qt::Key_F4);
+  EXPECT_EQ(View().GetMipLodBias(), bias + 2.0f);
+  Key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  EXPECT_TRUE(View().IsShiftHeld());
+  Key(QEvent::KeyRelease, Qt::Key_A);
+  EXPECT_FALSE(View().IsShiftHeld()) << "any key-up ends Shift";
+
+  KeyClick(Qt::Key_Home);
+  eye = camera.GetEye();
+  Wheel(240);
+  const float once = distance();
+  EXPECT_NEAR(once, 2.0f, 1e-4) << "one dolly per message whatever the delta";
+  Wheel(0);
+  EXPECT_NEAR(distance(), 2.0f, 1e-4) << "no vertical delta";
+}
+
+TEST_F(ViewInput, ATileBrushDragRaisesWithTheLeftButtonAndLowersWithTheRight) {
+  OpenMap(2, 1);
+  LookAt(31, 17);  // the tile beside the seam between the two sectors
+  LandTool(landbutton::kLand, landbutton::kTileEdit);
+  const float ground = HeightAtCentre();
+  for (int i = 0; i < 4; ++i) Move(Centre() + QPoint(i % 2, 0), Qt::LeftButton);
+  const float raised = HeightAtCentre();
+  EXPECT_NEAR(raised - ground, 4 * 0.05f, 1e-3);
+  Move(Centre(), Qt::RightButton);
+  EXPECT_NEAR(HeightAtCentre() - ground, 3 * 0.05f, 1e-3);
+
+  CTerrain& terrain = *Doc().GetLoadedTerrain();
+  const TerrainVertex* left = terrain.LockSectorVB(0, LandSurface);
+  std::vector<float> leftEdge, rightEdge;
+  for (int row = 0; row < kGridSide; ++row) leftEdge.push_back(left[row * kGridSide + 32].z);
+  terrain.UnlockSectorVB(0, LandSurface);
+  const TerrainVertex* right = terrain.LockSectorVB(1, LandSurface);
+  for (int row = 0; row < kGridSide; ++row) rightEdge.push_back(right[row * kGridSide].z);
+  terrain.UnlockSectorVB(1, LandSurface);
+  EXPECT_EQ(leftEdge, rightEdge) << "the seam stays closed";
+  EXPECT_GT(*std::max_element(leftEdge.begin(), leftEdge.end()), 0.0f);
+
+  ASSERT_TRUE(Execute(kSaveMpr));
+  ChooseFile(map);
+  ASSERT_TRUE(Execute(kOpenMpr));
+  LookAt(31, 17);
+  EXPECT_NEAR(HeightAtCentre() - ground, 3 * 0.05f, 0.01) << "the save kept the edit";
+}
+
+TEST_F(ViewInput, LandToolsNeedALoadedMapAndASurface) {
+  LandTool(landbutton::kLand, landbutton::kTileEdit);
+  const std::uint32_t before = Frames();
+  Move(Centre(), Qt::LeftButton);  // no map: nothing to edit, still the frames
+  EXPECT_EQ(int(Frames() - before), 2);
+  EXPECT_TRUE(Boxes().Boxes().empty());
+
+  OpenMap(1, 1);
+  LookAt(16, 16);
+  const float ground = HeightAtCentre();
+  Frame().m_wndLandEditBar.ResetButtons();  // no surface
+  ClickButton(Frame().m_wndLandEditBar, landbutton::kTileEdit);
+  Move(Centre(), Qt::LeftButton);
+  EXPECT_EQ(HeightAtCentre(), ground);
+}
+
+TEST_F(ViewInput, TheTextureToolPaintsTheChosenTileAndTheEyedropperTakesOne) {
+  OpenMap(1, 1);
+  LookAt(16, 16);
+  LandTool(landbutton::kLand, landbutton::kTextureTile);
+  CTerrain& terrain = *Doc().GetLoadedTerrain();
+  D3DXVECTOR3 origin, direction;
+  const POINT centre{Centre().x(), Centre().y()};
+  View().GetPickRay(&origin, &direction, &centre, 1.0f);
+  const int sector = terrain.PickSector(&origin, &direction, LandSurface);
+  const int tile = terrain.PickTile(sector, &origin, &direction, LandSurface);
+  ASSERT_GE(tile, 0);
+
+  Frame().m_wndLandEditBar.SetChosenTile(9);
+  Move(Centre(), Qt::LeftButton);
+  EXPECT_EQ(terrain.GetSector(sector).landTiles[tile].index, 9u);
+  EXPECT_EQ(View().GetChosenTile(), 9);
+
+  Move(Centre(), Qt::RightButton);
+  EXPECT_EQ(View().GetChosenTile(), -1);
+  EXPECT_EQ(View().GetChosenPage(), -1);
+
+  Move(Centre(), Qt::LeftButton, Qt::ControlModifier);  // the eyedropper
+  EXPECT_EQ(View().GetChosenPage(), 0);
+  EXPECT_EQ(View().GetChosenTile(), 9);
+  EXPECT_EQ(Frame().m_wndLandEditBar.GetChosenTile(), 9);
+}
+
+}  // namespace
+}  // namespace lwtest
