@@ -157,8 +157,9 @@ TEST_F(TerrainSave, PathsWithoutAFolderOrBelowAFileFail) {
   EXPECT_EQ(ReadBytes(folder + "/file"), std::vector<std::uint8_t>({7}));
 }
 
-// A disk that fills while the archive is written: the map being replaced stays as it was.
-TEST_F(TerrainSave, FullDiskLeavesTheOldMap) {
+// A disk that fills while the archive is written, and a folder that cannot be written: the map
+// being replaced stays as it was.
+TEST_F(TerrainSave, FullDiskAndReadOnlyFolderLeaveTheOldMap) {
   folder = TempDir();
   const std::string disk = folder + "/disk";
   fs::create_directory(disk);
@@ -179,6 +180,14 @@ TEST_F(TerrainSave, FullDiskLeavesTheOldMap) {
   EXPECT_FALSE(Boxes().Boxes().empty());
   EXPECT_EQ(ReadBytes(disk + "/m1.mpr"), old);
   EXPECT_EQ(FolderNames(disk), std::vector<std::string>({"m1.mpr"}));
+
+  // The same folder made read-only: nothing can be written beside the map at all.
+  Boxes().Clear();
+  ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0)
+      << std::strerror(errno);
+  EXPECT_FALSE(terrain->Save(CString(disk + "/m1.mpr"), FALSE));
+  EXPECT_FALSE(Boxes().Boxes().empty());
+  EXPECT_EQ(ReadBytes(disk + "/m1.mpr"), old);
 }
 
 }  // namespace
