@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr UINT kLeft = MK_LBUTTON;                  // 1
-constexpr UINT kRight = MK_RBUTTON;                 // 2
-constexpr UINT kCtrl = MK_CONTROL;                  // 8
+constexpr UINT kLeft = MK_LBUTTON;                   // 1
+constexpr UINT kRight = MK_RBUTTON;                  // 2
+constexpr UINT kCtrl = MK_CONTROL;                   // 8
 constexpr UINT kCtrlLeft = MK_LBUTTON | MK_CONTROL;  // 9
 constexpr UINT kKeyL = 76;
 constexpr UINT kKeyU = 85;
@@ -150,8 +150,10 @@ void CMapView::OnMouseMove(UINT flags, POINT point) {
 
   if (CMobEditBar* mob = MobBar()) {
     const int tool = mob->GetTool();
-    if (tool == mobmode::kCamera) CameraToolMove(flags, point);
-    else ObjectToolMove(tool, flags, point, terrain, origin, direction);
+    if (tool == mobmode::kCamera)
+      CameraToolMove(flags, point);
+    else
+      ObjectToolMove(tool, flags, point, terrain, origin, direction);
   }
 
   CLandEditBar* land = LandBar();
@@ -170,8 +172,7 @@ void CMapView::OnMouseMove(UINT flags, POINT point) {
     D3DXVECTOR3 hit;
     if (terrain->PickPoint(&hit, &origin, &direction)) {
       std::memset(m_cursorText, 0, sizeof m_cursorText);
-      std::snprintf(m_cursorText, sizeof m_cursorText, "< %.2f, %.2f, %.2f >", hit.x, hit.y,
-                    hit.z);
+      std::snprintf(m_cursorText, sizeof m_cursorText, "< %.2f, %.2f, %.2f >", hit.x, hit.y, hit.z);
     }
   }
   RenderFrame();
@@ -187,8 +188,8 @@ void CMapView::LandToolMove(CLandEditBar& land, int tool, int surface, UINT flag
     if (terrain) terrain->ToggleSectorSelection(&origin, &direction, surface);
     return;
   }
-  if (tool == landmode::kTextureTile) return TextureTileMove(land, surface, flags, terrain,
-                                                             origin, direction);
+  if (tool == landmode::kTextureTile)
+    return TextureTileMove(land, surface, flags, terrain, origin, direction);
   if (tool < landmode::kTileEdit || tool == 9) return;
 
   const bool acts = terrain != nullptr && surface != landmode::kNone;
@@ -201,12 +202,16 @@ void CMapView::LandToolMove(CLandEditBar& land, int tool, int surface, UINT flag
         const int width = BrushWidth(land.GetBrushPos());
         const float step = float(land.GetStepPos()) * 0.05f;
         const bool tiles = tool == landmode::kTileEdit;
-        if (tiles) terrain->SelectTiles(hits, width, &origin, &direction, surface);
-        else terrain->SelectCells(hits, width, &origin, &direction, surface);
+        if (tiles)
+          terrain->SelectTiles(hits, width, &origin, &direction, surface);
+        else
+          terrain->SelectCells(hits, width, &origin, &direction, surface);
         if (flags == kLeft || flags == kRight) {
           const float signedStep = flags == kLeft ? step : -step;
-          if (tiles) terrain->RaiseSelectedTiles(hits, signedStep, surface);
-          else terrain->RaiseSelectedCells(hits, signedStep, surface);
+          if (tiles)
+            terrain->RaiseSelectedTiles(hits, signedStep, surface);
+          else
+            terrain->RaiseSelectedCells(hits, signedStep, surface);
         }
         break;
       }
@@ -225,8 +230,10 @@ void CMapView::LandToolMove(CLandEditBar& land, int tool, int surface, UINT flag
         if (flags != kLeft && flags != kRight) break;
         const float step = float(land.GetStepPos()) * 0.1f * (flags == kLeft ? 1.0f : -1.0f);
         const int radius = land.GetRadiusPos();
-        if (radius == 0) terrain->RaiseVertex(sector, vertex, step, surface);
-        else terrain->RaiseVerticesInRadius(sector, vertex, float(radius), step, surface);
+        if (radius == 0)
+          terrain->RaiseVertex(sector, vertex, step, surface);
+        else
+          terrain->RaiseVerticesInRadius(sector, vertex, float(radius), step, surface);
         break;
       }
       case landmode::kAddWater:
@@ -284,8 +291,8 @@ void CMapView::TextureTileMove(CLandEditBar& land, int surface, UINT flags, CTer
 
 // The object, patrol point and patrol settings tools act on the level's objects, which come
 // with the object set; until then they do nothing and draw nothing.
-void CMapView::ObjectToolMove(int, UINT, POINT, CTerrain*, const D3DXVECTOR3&,
-                              const D3DXVECTOR3&) {}
+void CMapView::ObjectToolMove(int, UINT, POINT, CTerrain*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
+}
 
 void CMapView::OnLButtonDown(UINT, POINT point) {
   D3DXVECTOR3 origin, direction;
@@ -333,19 +340,39 @@ void CMapView::OnMouseWheel(UINT, short delta, POINT) {
 
 void CMapView::OnKeyDown(UINT key, UINT, UINT) {
   switch (key) {
-    case VK_SHIFT: m_shiftHeld = TRUE; break;
-    case VK_PRIOR: m_camera->Pitch(kTurnStep); break;
-    case VK_NEXT: m_camera->Pitch(-kTurnStep); break;
-    case VK_HOME: m_camera->SetView(0, 0, 50, 0, 50, 0, 0, 0, 1); break;
-    case VK_LEFT: m_camera->MoveSideways(-kKeyStep); break;
-    case VK_UP: m_camera->MoveForward(kKeyStep); break;
-    case VK_RIGHT: m_camera->MoveSideways(kKeyStep); break;
-    case VK_DOWN: m_camera->MoveForward(-kKeyStep); break;
+    case VK_SHIFT:
+      m_shiftHeld = TRUE;
+      break;
+    case VK_PRIOR:
+      m_camera->Pitch(kTurnStep);
+      break;
+    case VK_NEXT:
+      m_camera->Pitch(-kTurnStep);
+      break;
+    case VK_HOME:
+      m_camera->SetView(0, 0, 50, 0, 50, 0, 0, 0, 1);
+      break;
+    case VK_LEFT:
+      m_camera->MoveSideways(-kKeyStep);
+      break;
+    case VK_UP:
+      m_camera->MoveForward(kKeyStep);
+      break;
+    case VK_RIGHT:
+      m_camera->MoveSideways(kKeyStep);
+      break;
+    case VK_DOWN:
+      m_camera->MoveForward(-kKeyStep);
+      break;
     case kKeyL:
     case kKeyU:
       break;  // locking the selection comes with the object set
-    case VK_ADD: m_camera->Dolly(kDollyStep); break;
-    case VK_SUBTRACT: m_camera->Dolly(-kDollyStep); break;
+    case VK_ADD:
+      m_camera->Dolly(kDollyStep);
+      break;
+    case VK_SUBTRACT:
+      m_camera->Dolly(-kDollyStep);
+      break;
     case kKeyF4: {
       m_mipLodBias += 1.0f;
       DWORD bias = 0;

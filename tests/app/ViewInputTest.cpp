@@ -1,12 +1,12 @@
 // The view's mouse and keyboard input through real Qt events on the recording device: frames
 // drawn per event, the camera's drag thresholds and steps, keys and wheel, and the land tools
 // writing into the map that a save then keeps.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -59,8 +59,8 @@ class ViewInput : public AppTest {
     Send(e);
   }
   void Release(QPoint at, Qt::MouseButton button) {
-    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(at), QPointF(View().mapToGlobal(at)),
-                  button, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseButtonRelease, QPointF(at), QPointF(View().mapToGlobal(at)), button,
+                  Qt::NoButton, Qt::NoModifier);
     Send(e);
   }
   void Wheel(int delta) {
@@ -77,8 +77,10 @@ class ViewInput : public AppTest {
     Key(QEvent::KeyPress, key, modifiers);
     Key(QEvent::KeyRelease, key, modifiers);
   }
-  QPoint Centre() const { return QPoint(m_app->GetMainFrame()->GetMapView()->width() / 2,
-                                        m_app->GetMainFrame()->GetMapView()->height() / 2); }
+  QPoint Centre() const {
+    return QPoint(m_app->GetMainFrame()->GetMapView()->width() / 2,
+                  m_app->GetMainFrame()->GetMapView()->height() / 2);
+  }
 
   void ClickButton(CWnd& bar, int id) { bar.GetDlgItemAs<CButton>(id)->Click(); }
   // "Map edit", then the surface and the tool.
@@ -126,8 +128,7 @@ TEST_F(ViewInput, EachEventDrawsItsFrames) {
       {"a key press", [&] { Key(QEvent::KeyPress, Qt::Key_A); }, 1},
       {"a key release", [&] { Key(QEvent::KeyRelease, Qt::Key_A); }, 0},
       {"a wheel turn with the camera", [&] { Wheel(120); }, 1},
-      {"Map edit draws nothing", [&] { ClickButton(Frame().m_wndModeBar, modebutton::kMap); },
-       0},
+      {"Map edit draws nothing", [&] { ClickButton(Frame().m_wndModeBar, modebutton::kMap); }, 0},
       {"a wheel turn with the land camera", [&] { Wheel(-120); }, 1},
       {"a tool without a surface still draws",
        [&] {
@@ -137,17 +138,20 @@ TEST_F(ViewInput, EachEventDrawsItsFrames) {
          Move(c);
        },
        2},
-      {"a cell-edit move", [&] {
+      {"a cell-edit move",
+       [&] {
          ClickButton(Frame().m_wndLandEditBar, landbutton::kLand);
          Move(c);
-       }, 2},
+       },
+       2},
       {"a wheel turn with a cell tool", [&] { Wheel(120); }, 0},
-      {"a sector-select move draws only at its end", [&] {
+      {"a sector-select move draws only at its end",
+       [&] {
          ClickButton(Frame().m_wndLandEditBar, landbutton::kSectorSelect);
          Move(c);
-       }, 1},
-      {"a move outside the view is not seen",
-       [&] { Move(QPoint(-10, -10), Qt::LeftButton); }, 0},
+       },
+       1},
+      {"a move outside the view is not seen", [&] { Move(QPoint(-10, -10), Qt::LeftButton); }, 0},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
@@ -190,7 +194,7 @@ TEST_F(ViewInput, TheCameraMovesOnlyPastFivePixelsWithOneButtonAlone) {
 }
 
 TEST_F(ViewInput, TheDragStepFollowsTheEyeHeight) {
-  const std::pair<float, float> cases[] = {{9.5f, 0.0f},  {30.0f, 2.0f},  {50.0f, 5.0f},
+  const std::pair<float, float> cases[] = {{9.5f, 0.0f},    {30.0f, 2.0f},   {50.0f, 5.0f},
                                            {100.0f, 10.0f}, {300.9f, 10.0f}, {301.0f, 0.0f},
                                            {12.0f, 1.5f}};
   CMapCamera& camera = *View().GetCamera();
@@ -200,7 +204,7 @@ TEST_F(ViewInput, TheDragStepFollowsTheEyeHeight) {
     camera.SetView(0, 0, height, 0, 50, height, 0, 0, 1);
     x += 50;
     if (x == 50) Move(QPoint(0, 10), Qt::LeftButton);  // the drag origin's y from (0, 0)
-    Move(QPoint(x, 10), Qt::LeftButton);  // sideways by one step
+    Move(QPoint(x, 10), Qt::LeftButton);               // sideways by one step
     EXPECT_NEAR(camera.GetEye().z, height, 1e-3);
     EXPECT_NEAR(std::hypot(camera.GetEye().x, camera.GetEye().y), step, 1e-3);
   }
@@ -216,14 +220,17 @@ TEST_F(ViewInput, KeysAndTheWheelMoveTheCamera) {
     const D3DXVECTOR3 d = camera.GetEye() - eye;
     return D3DXVec3Length(&d);
   };
-  const std::pair<int, float> moves[] = {{Qt::Key_Up, 10.0f},  {Qt::Key_Right, 10.0f},
-                                          {Qt::Key_Down, 10.0f}, {Qt::Key_Left, 10.0f},
-                                          {Qt::Key_Plus, 2.0f},  {Qt::Key_Minus, 2.0f}};
+  // The Home view looks down at 45 degrees: a step of 10 moves the eye 10 along the view's
+  // ground direction, 7.07 on the ground; the dolly moves it along the view.
+  const float ground = 10.0f * std::sqrt(0.5f);
+  const std::pair<int, float> moves[] = {{Qt::Key_Up, ground},   {Qt::Key_Right, ground},
+                                         {Qt::Key_Down, ground}, {Qt::Key_Left, ground},
+                                         {Qt::Key_Plus, 2.0f},   {Qt::Key_Minus, 2.0f}};
   for (const auto& [key, length] : moves) {
     SCOPED_TRACE(key);
     eye = camera.GetEye();
-    KeyClick(key, key == Qt::Key_Plus || key == Qt::Key_Minus ? Qt::KeypadModifier
-                                                              : Qt::NoModifier);
+    KeyClick(key,
+             key == Qt::Key_Plus || key == Qt::Key_Minus ? Qt::KeypadModifier : Qt::NoModifier);
     EXPECT_NEAR(distance(), length, 1e-3);
   }
   const float bias = View().GetMipLodBias();
