@@ -1,5 +1,7 @@
 // Ray tests against the terrain: every test scans sectors in array order and triangles in index
 // list order and answers the first hit, never the nearest.
+#include <algorithm>
+
 #include "render/Camera.h"
 #include "render/TinySprite.h"
 #include "services/Error.h"
@@ -7,6 +9,25 @@
 
 namespace {
 D3DXVECTOR3 Position(const TerrainVertex& v) { return D3DXVECTOR3(&v.x); }
+
+bool RayMeetsVertices(const TerrainVertex* vertices, const D3DXVECTOR3* origin,
+                      const D3DXVECTOR3* direction) {
+  D3DXVECTOR3 lower = Position(vertices[0]);
+  D3DXVECTOR3 upper = lower;
+  for (int i = 1; i < kSectorVertices; ++i) {
+    const TerrainVertex& p = vertices[i];
+    lower.x = std::min(lower.x, p.x);
+    lower.y = std::min(lower.y, p.y);
+    lower.z = std::min(lower.z, p.z);
+    upper.x = std::max(upper.x, p.x);
+    upper.y = std::max(upper.y, p.y);
+    upper.z = std::max(upper.z, p.z);
+  }
+  const D3DXVECTOR3 margin(0.01f, 0.01f, 0.01f);
+  lower -= margin;
+  upper += margin;
+  return D3DXBoxBoundProbe(&lower, &upper, origin, direction) != FALSE;
+}
 }  // namespace
 
 int CTerrain::FirstHit(const TerrainVertex* vertices, int first, int last,
@@ -57,6 +78,13 @@ BOOL CTerrain::PickPoint(D3DXVECTOR3* out, const D3DXVECTOR3* origin,
     if (frustum && frustum->Classify(&sector->volume) == 0) continue;
     TerrainVertex* vertices = nullptr;
     LockBuffer(sector->land, &vertices, D3DLOCK_READONLY, "Failed to lock VB", __LINE__);
+    // Every triangle lies inside the box around the sector's vertices: a ray that misses the
+    // box, a little widened against rounding, can hit none of them. Far cheaper than testing
+    // every triangle, and the answer stays the first hit in scan order.
+    if (!RayMeetsVertices(vertices, origin, direction)) {
+      sector->land->Unlock();
+      continue;
+    }
     float u = 0;
     float v = 0;
     const int hit = FirstHit(vertices, 0, kSectorTriangles, origin, direction, &u, &v, nullptr);

@@ -1,4 +1,6 @@
 // Ray tests on hand-made heights: the first hit in scan order, never the nearest.
+#include <random>
+
 #include "render/TinySprite.h"
 #include "tests/terrain/TerrainFixture.h"
 
@@ -93,6 +95,66 @@ TEST_F(TerrainPick, VertexByBarycentricWeights) {
   EXPECT_EQ(moved.x, 1.2f);
   EXPECT_EQ(moved.z, 0.7f);
   EXPECT_EQ(moved.nz, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The point under a ray, found the plain way: every triangle of every sector in scan order.
+bool ReferencePick(CTerrain& t, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
+                   D3DXVECTOR3* out) {
+  const CWordArray& list = t.GetIndexList();
+  for (int s = 0; s < t.GetSectorCount(); ++s) {
+    void* data = nullptr;
+    IDirect3DVertexBuffer9* land = t.GetSector(s).land;
+    if (FAILED(land->Lock(0, 0, &data, D3DLOCK_READONLY))) return false;
+    const auto* v = static_cast<const TerrainVertex*>(data);
+    for (int n = 0; n < kSectorTriangles; ++n) {
+      const D3DXVECTOR3 p0(&v[list[3 * n]].x), p1(&v[list[3 * n + 1]].x), p2(&v[list[3 * n + 2]].x);
+      float u = 0, w = 0, d = 0;
+      if (D3DXIntersectTri(&p0, &p1, &p2, &origin, &direction, &u, &w, &d)) {
+        D3DXVec3BaryCentric(out, &p0, &p1, &p2, u, w);
+        land->Unlock();
+        return true;
+      }
+    }
+    land->Unlock();
+  }
+  return false;
+}
+
+TEST_F(TerrainPick, PointEqualsTheFullScanOnRoughGround) {
+  MapSpec spec;
+  spec.sectorsX = 3;
+  spec.sectorsY = 3;
+  spec.maxHeight = 20.0f;
+  std::mt19937 random(5);
+  std::vector<SectorSpec> sectors(9);
+  for (SectorSpec& s : sectors) {
+    for (std::uint16_t& h : s.land.heights) h = static_cast<std::uint16_t>(random() % 65535);
+    for (std::int8_t& d : s.land.dx) d = static_cast<std::int8_t>(random());
+    for (std::int8_t& d : s.land.dy) d = static_cast<std::int8_t>(random());
+  }
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, sectors));
+  host.LookAt(48, 48);
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr"));
+  int hits = 0;
+  for (int i = 0; i < 300; ++i) {
+    const D3DXVECTOR3 origin(float(random() % 96), float(random() % 96), 30.0f);
+    const D3DXVECTOR3 direction(float(int(random() % 200) - 100) / 100.0f,
+                                float(int(random() % 200) - 100) / 100.0f, -1.0f);
+    D3DXVECTOR3 expected, actual;
+    const bool found = ReferencePick(*terrain, origin, direction, &expected);
+    ASSERT_EQ(terrain->PickPoint(&actual, &origin, &direction), found ? TRUE : FALSE) << i;
+    if (found) {
+      ++hits;
+      EXPECT_EQ(actual, expected) << i;
+    }
+  }
+  EXPECT_GT(hits, 200);
 }
 
 }  // namespace
