@@ -58,6 +58,19 @@ class ViewInput : public AppTest {
     e.setTimestamp(m_time += 1000);  // never the second press of a double click
     Send(e);
   }
+  // Two presses of the left button close in time and place: a double click.
+  void DoubleClick(QPoint at) {
+    for (int i = 0; i < 2; ++i) {
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(View().mapToGlobal(at)),
+                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      press.setTimestamp(m_time += 50);
+      Send(press);
+      QMouseEvent second(QEvent::MouseButtonDblClick, QPointF(at), QPointF(View().mapToGlobal(at)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+      if (i == 1) Send(second);
+      Release(at, Qt::LeftButton);
+    }
+  }
   void Release(QPoint at, Qt::MouseButton button) {
     QMouseEvent e(QEvent::MouseButtonRelease, QPointF(at), QPointF(View().mapToGlobal(at)), button,
                   Qt::NoButton, Qt::NoModifier);
@@ -123,6 +136,7 @@ TEST_F(ViewInput, EachEventDrawsItsFrames) {
        [&] { Move(c + QPoint(1, 1), Qt::LeftButton); }, 2},
       {"a left press", [&] { Press(c, Qt::LeftButton); }, 1},
       {"a left release", [&] { Release(c, Qt::LeftButton); }, 0},
+      {"a double click: the second press runs no handler", [&] { DoubleClick(c); }, 1},
       {"a right press", [&] { Press(c, Qt::RightButton); }, 1},
       {"a right release", [&] { Release(c, Qt::RightButton); }, 0},
       {"a key press", [&] { Key(QEvent::KeyPress, Qt::Key_A); }, 1},
@@ -294,6 +308,21 @@ TEST_F(ViewInput, LandToolsNeedALoadedMapAndASurface) {
   ClickButton(Frame().m_wndLandEditBar, landbutton::kTileEdit);
   Move(Centre(), Qt::LeftButton);
   EXPECT_EQ(HeightAtCentre(), ground);
+}
+
+TEST_F(ViewInput, SectorSelectFlipsTheSectorOnEveryMoveAndTheRightButtonClearsIt) {
+  OpenMap(1, 1);
+  LookAt(16, 16);
+  LandTool(landbutton::kLand, landbutton::kSectorSelect);
+  const TerrainSector& sector = Doc().GetLoadedTerrain()->GetSector(0);
+  Move(Centre());
+  EXPECT_TRUE(sector.selected);
+  Move(Centre());
+  EXPECT_FALSE(sector.selected);
+  Move(Centre(), Qt::LeftButton);
+  EXPECT_TRUE(sector.selected);
+  Press(Centre(), Qt::RightButton);
+  EXPECT_FALSE(sector.selected);
 }
 
 TEST_F(ViewInput, TheTextureToolPaintsTheChosenTileAndTheEyedropperTakesOne) {
