@@ -21,6 +21,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/EditModes.h"
+#include "ui/LandEditBar.h"
 
 namespace lwtest {
 namespace {
@@ -308,6 +309,56 @@ TEST_F(ViewInput, LandToolsNeedALoadedMapAndASurface) {
   ClickButton(Frame().m_wndLandEditBar, landbutton::kTileEdit);
   Move(Centre(), Qt::LeftButton);
   EXPECT_EQ(HeightAtCentre(), ground);
+}
+
+// The land heights of sector 0, row by row.
+std::vector<TerrainVertex> LandVertices(CTerrain& terrain) {
+  const TerrainVertex* v = terrain.LockSectorVB(0, LandSurface);
+  std::vector<TerrainVertex> copy(v, v + kSectorVertices);
+  terrain.UnlockSectorVB(0, LandSurface);
+  return copy;
+}
+
+float HighestVertex(CTerrain& terrain) {
+  float top = 0;
+  for (const TerrainVertex& v : LandVertices(terrain)) top = std::max(top, v.z);
+  return top;
+}
+
+TEST_F(ViewInput, TheVertexToolsAndAddWaterActOnTheMapUnderTheMouse) {
+  OpenMap(1, 1);
+  LookAt(16, 17);
+  CTerrain& terrain = *Doc().GetLoadedTerrain();
+  CLandEditBar& land = Frame().m_wndLandEditBar;
+  LandTool(landbutton::kLand, landbutton::kVertexEdit);
+  land.GetDlgItemAs<CSliderCtrl>(1294)->SetPos(3);
+  Move(Centre(), Qt::LeftButton);
+  EXPECT_NEAR(HighestVertex(terrain), 0.3f, 1e-5) << "one vertex by step x 0.1";
+  Move(Centre(), Qt::RightButton);
+  EXPECT_EQ(HighestVertex(terrain), 0.0f);
+  land.GetDlgItemAs<CSliderCtrl>(1353)->SetPos(2);
+  Move(Centre(), Qt::LeftButton);
+  EXPECT_EQ(HighestVertex(terrain), 0.0f) << "the radius raise changes no height";
+
+  ClickButton(land, landbutton::kVertexMove);
+  const std::vector<TerrainVertex> before = LandVertices(terrain);
+  const auto movedVertices = [&] {
+    const std::vector<TerrainVertex> now = LandVertices(terrain);
+    int moved = 0;
+    for (std::size_t i = 0; i < now.size(); ++i)
+      moved += now[i].x != before[i].x || now[i].y != before[i].y;
+    return moved;
+  };
+  Move(Centre() + QPoint(3, 2), Qt::RightButton);
+  EXPECT_EQ(movedVertices(), 0) << "only the left button moves a vertex";
+  Move(Centre() + QPoint(3, 2), Qt::LeftButton);
+  EXPECT_EQ(movedVertices(), 1) << "the picked vertex goes to the point under the mouse";
+
+  ClickButton(land, landbutton::kAddWater);
+  Move(Centre());
+  EXPECT_FALSE(terrain.GetSector(0).hasWater) << "only the left button adds water";
+  Move(Centre(), Qt::LeftButton);
+  EXPECT_TRUE(terrain.GetSector(0).hasWater);
 }
 
 TEST_F(ViewInput, SectorSelectFlipsTheSectorOnEveryMoveAndTheRightButtonClearsIt) {
