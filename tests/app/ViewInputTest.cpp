@@ -176,6 +176,28 @@ TEST_F(ViewInput, EachEventDrawsItsFrames) {
   }
 }
 
+TEST_F(ViewInput, ThePickRayStartsAtTheEyeAndGrowsWithItsLength) {
+  LookAt(16, 16);
+  const CMapCamera& camera = *View().GetCamera();
+  D3DXVECTOR3 origin, direction, longOrigin, longDirection;
+  View().GetPickRay(&origin, &direction, nullptr, 1.0f);
+  View().GetPickRay(&longOrigin, &longDirection, nullptr, 300.0f);
+  const auto parts = [](const D3DXVECTOR3& v) { return std::vector<float>{v.x, v.y, v.z}; };
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(parts(origin)[i], parts(camera.GetEye())[i], 1e-3);
+    EXPECT_NEAR(parts(direction)[i], parts(camera.GetDirection())[i], 1e-4) << "straight ahead";
+    EXPECT_NEAR(parts(longDirection)[i], 300.0f * parts(direction)[i], 1e-2);
+  }
+  // A point on the left edge lies half the horizontal field of view to the left.
+  const POINT left{0, View().height() / 2};
+  View().GetPickRay(&origin, &direction, &left, 1.0f);
+  const D3DXVECTOR3 ahead = camera.GetDirection();
+  D3DXVECTOR3 unit;
+  D3DXVec3Normalize(&unit, &direction);
+  EXPECT_NEAR(std::acos(D3DXVec3Dot(&unit, &ahead)), camera.GetFovX() / 2, 1e-3);
+  EXPECT_LT(D3DXVec3Dot(&direction, &camera.GetRight()), 0.0f);
+}
+
 TEST_F(ViewInput, TheCameraMovesOnlyPastFivePixelsWithOneButtonAlone) {
   CMapCamera& camera = *View().GetCamera();
   camera.SetView(0, 0, 30, 0, 50, 30, 0, 0, 1);  // eye height 30: steps of 2.0
