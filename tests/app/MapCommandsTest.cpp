@@ -1,7 +1,9 @@
 // The map commands of the running editor: Open Mpr, Load Mpr, Save Mpr, Save Mpr As, New Terrain
 // and the two terrain draw switches, over real files.
 #include <QFile>
+#include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -88,9 +90,14 @@ TEST_F(AppTest, OpenMprOfEmptyOrUnreadableFilesKeepsAnEmptyTerrain) {
     ASSERT_NE(Doc().GetTerrain(), nullptr);
     EXPECT_EQ(Doc().GetLoadedTerrain(), nullptr);
     EXPECT_EQ(Title(), "Untitled - VH Level Editor");
-    // Neither a frame nor F5 touches the terrain that failed.
+    // Neither a frame, a mouse move over the view nor F5 touches the terrain that failed.
     Boxes().Clear();
     View().Render();
+    const int presents = Recorder().Count("Present");
+    QMouseEvent move(QEvent::MouseMove, QPointF(40, 40), View().mapToGlobal(QPointF(40, 40)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&View(), &move);
+    EXPECT_GT(Recorder().Count("Present"), presents) << "the view still answers the mouse";
     Execute(kSaveMpr);
     EXPECT_TRUE(Boxes().Boxes().empty());
   }
