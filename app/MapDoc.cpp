@@ -82,10 +82,14 @@ TerrainBars* CMapDoc::GetBars() {
   return frame ? &frame->m_wndLandEditBar : nullptr;
 }
 
-// The map's tables of tile types and materials are the terrain's to change; until it offers
-// that, an edit in the bar stays in the bar.
-void CMapDoc::StoreTileType(int, int) {}
-void CMapDoc::StoreMaterial(int, float, float, float, float) {}
+// The bar's edits of the map's tile-type and material tables; the terrain keeps them inside its
+// tables and saves them with the map.
+void CMapDoc::StoreTileType(int index, int type) {
+  if (m_terrain) m_terrain->SetTileType(index, static_cast<DWORD>(type));
+}
+void CMapDoc::StoreMaterial(int material, float red, float green, float blue, float alpha) {
+  if (m_terrain) m_terrain->SetMaterialColour(material, red, green, blue, alpha);
+}
 
 void CMapDoc::CreateOwnedObjects() {
   if (!m_menuChecks) m_menuChecks = std::make_unique<CMenuChecks>();

@@ -170,6 +170,32 @@ int CTerrain::GetTileType(int index) const {
   return static_cast<int>(GetTileTypeEntry(static_cast<DWORD>(index)));
 }
 
+BYTE* CTerrain::InMapImage(const BYTE* table) const {
+  return m_mapImage.get() + (table - m_mapImage.get());
+}
+
+bool CTerrain::SetTileType(int index, DWORD type) {
+  if (!m_loaded || m_tileTypes == nullptr || index < 0 ||
+      static_cast<DWORD>(index) >= m_header.tileCount) {
+    return false;
+  }
+  BYTE* entry = InMapImage(m_tileTypes) + 4 * static_cast<std::size_t>(index);
+  for (int i = 0; i < 4; ++i) entry[i] = static_cast<BYTE>(type >> (8 * i));
+  return true;
+}
+
+bool CTerrain::SetMaterialColour(int index, float red, float green, float blue, float alpha) {
+  if (!m_loaded || index < 0 || index >= GetMaterialCount()) return false;
+  TerrainMaterial material = GetMaterial(index);
+  material.red = red;
+  material.green = green;
+  material.blue = blue;
+  material.alpha = alpha;
+  std::memcpy(InMapImage(m_materials) + sizeof(TerrainMaterial) * static_cast<std::size_t>(index),
+              &material, sizeof material);
+  return true;
+}
+
 DWORD CTerrain::GetTileTypeEntry(DWORD index) const {
   if (m_tileTypes == nullptr || index >= m_header.tileCount) return 0;
   return mapformat::ReadU32(m_tileTypes + 4 * std::size_t{index});

@@ -147,6 +147,11 @@ class CTerrain : public TerrainHeights {
   int GetRangeCount() const { return m_ranges ? static_cast<int>(m_header.rangeCount) : 0; }
   AnimatedTileRange GetRange(int index) const;
   bool HasTileTypes() const { return m_tileTypes != nullptr; }
+  // The land-editing bar's edits of the map's own tables, which are saved with the map. Each
+  // answers false and writes nothing unless the terrain loaded with such a table and the index
+  // lies inside it.
+  bool SetTileType(int index, DWORD type);
+  bool SetMaterialColour(int index, float red, float green, float blue, float alpha);
   DWORD GetBrushRotation() const { return m_brushRotation; }
   void SetBrushRotation(DWORD rotation) { m_brushRotation = rotation & 3u; }
   int GetSeamRule() const { return m_seamRule; }
@@ -162,6 +167,9 @@ class CTerrain : public TerrainHeights {
   TerrainBars* Bars() const;
   int IndexAt(int slot) const;
   DWORD GetTileTypeEntry(DWORD index) const;
+  // The map's tables point into the map image the terrain owns; this gives the same place in
+  // that image for writing.
+  BYTE* InMapImage(const BYTE* table) const;
   IDirect3DVertexBuffer9* LayerBuffer(TerrainSector& sector, int surface) const;
   // LockSectorVB for the terrain's own reads and edits, which keep the seam bookkeeping.
   TerrainVertex* LockLayer(int sector, int surface);

@@ -191,3 +191,45 @@ TEST_F(TerrainSave, FullDiskAndReadOnlyFolderLeaveTheOldMap) {
 }
 
 }  // namespace
+
+namespace lwtest {
+
+// The land-editing bar's tile-type and material edits land in the map's own tables and are
+// saved with it; an index past a table, or a map without one, writes nothing.
+TEST_F(TerrainSave, TableEditsAreSavedAndStayInsideTheTables) {
+  MapSpec spec;
+  spec.materials.resize(2);
+  spec.materials[1] = {9, 0.1f, 0.2f, 0.3f, 0.4f, {1, 2, 3, 4, 5, 6}};
+  for (std::uint32_t i = 0; i < 64; ++i) spec.tileTypes.push_back(i);
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, std::vector<SectorSpec>(1)));
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
+
+  EXPECT_TRUE(terrain->SetTileType(63, 1234));
+  EXPECT_FALSE(terrain->SetTileType(64, 1));
+  EXPECT_FALSE(terrain->SetTileType(-1, 1));
+  EXPECT_TRUE(terrain->SetMaterialColour(1, 1.0f, 0.5f, 0.25f, 0.75f));
+  EXPECT_FALSE(terrain->SetMaterialColour(2, 1, 1, 1, 1));
+  const std::string out = TempDir();
+  ASSERT_TRUE(terrain->Save(CString(out + "/m1.mpr"), FALSE));
+
+  WriteBytes(out + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  ASSERT_TRUE(LoadPath(out + "/m1.mpr")) << PrintToString(BoxTexts());
+  EXPECT_EQ(terrain->GetTileType(63), 1234);
+  EXPECT_EQ(terrain->GetTileType(62), 62);
+  const TerrainMaterial m = terrain->GetMaterial(1);
+  EXPECT_EQ(m.type, 9u);
+  EXPECT_EQ(m.red, 1.0f);
+  EXPECT_EQ(m.green, 0.5f);
+  EXPECT_EQ(m.blue, 0.25f);
+  EXPECT_EQ(m.alpha, 0.75f);
+  EXPECT_EQ(m.carried[5], 6u);
+
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("m", 1, 1));
+  EXPECT_FALSE(terrain->SetTileType(0, 1));
+  EXPECT_FALSE(terrain->SetMaterialColour(0, 1, 1, 1, 1));
+}
+
+}  // namespace lwtest
