@@ -68,8 +68,10 @@ int CIndexesResource::Find(CString name) {
   // A chain that loops is cut after visiting as many entries as the table holds.
   for (DWORD visited = 0; slot >= 0 && visited < m_header.count; ++visited) {
     const ResourceEntry& entry = m_table[slot];
+    // An empty name compares without touching the names block, which may be empty too.
     if (entry.nameLength == wanted.size() &&
-        std::memcmp(m_names.data() + entry.nameOffset, wanted.data(), wanted.size()) == 0)
+        (wanted.empty() ||
+         std::memcmp(m_names.data() + entry.nameOffset, wanted.data(), wanted.size()) == 0))
       return int(slot);
     slot = entry.next;
   }

@@ -116,6 +116,14 @@ TEST_F(IndexesResourceTest, EmptyArchiveAndUnopenedReadersFindNothing) {
   EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(IndexesResourceTest, AnEmptyNameWithNoNamesBlockIsFoundAndRead) {
+  CIndexesResource r;
+  ASSERT_TRUE(r.Open(ArchiveFile(BuildArchive({{"", Text("zz")}})).c_str()));
+  EXPECT_EQ(r.Find(""), 0);
+  EXPECT_EQ(ReadText(r, ""), "zz");
+  EXPECT_TRUE(Boxes().empty());
+}
+
 // The file reader refuses every archive the in-memory reader refuses, with one box each, and
 // stays unopened afterwards even when it held a good archive before.
 TEST_F(IndexesResourceTest, RefusesMalformedArchivesWithTheFormatError) {
