@@ -171,7 +171,13 @@ void CMapView::DrawScene(CTerrain* terrain) {
 SIZE CMapView::ClientSize() const { return SIZE{width(), height()}; }
 
 void CMapView::OnPresent(const QImage& frame) {
-  m_frame = frame.copy();
+  // Every frame has the back buffer's size: it is copied into the last one's image, which
+  // needs no new allocation (bits() detaches first if someone still shares that image).
+  if (m_frame.size() == frame.size() && m_frame.format() == frame.format() &&
+      m_frame.bytesPerLine() == frame.bytesPerLine())
+    std::memcpy(m_frame.bits(), frame.constBits(), static_cast<std::size_t>(frame.sizeInBytes()));
+  else
+    m_frame = frame.copy();
   if (m_inPaint) return;
   m_showPending = true;
   update();

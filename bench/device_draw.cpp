@@ -164,6 +164,43 @@ void BM_StaticBuffer(benchmark::State& state) {
 BENCHMARK(BM_UserPointerDraws)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StaticBuffer)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// An empty frame at the editor's window size: the clear, the read-back and the hand-over to a
+// sink that keeps the frame, as the view does. Every mouse movement over the view pays this at
+// least once.
+struct KeepingSink : D3DPresentSink {
+  void OnPresent(const QImage& f) override {
+    if (kept.size() == f.size() && kept.format() == f.format())
+      std::memcpy(kept.bits(), f.constBits(), std::size_t(f.sizeInBytes()));
+    else
+      kept = f.copy();
+  }
+  SIZE ClientSize() const override { return {1024, 768}; }
+  QImage kept;
+};
+
+void BM_ClearAndPresent(benchmark::State& state) {
+  KeepingSink sink;
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  IDirect3DDevice9* device = nullptr;
+  D3DPRESENT_PARAMETERS p{};
+  p.Windowed = TRUE;
+  p.hDeviceWindow = D3DPresentWindow(&sink);
+  p.EnableAutoDepthStencil = TRUE;
+  p.AutoDepthStencilFormat = D3DFMT_D16;
+  if (!d3d ||
+      FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, p.hDeviceWindow, 0, &p, &device))) {
+    if (d3d) d3d->Release();
+    return state.SkipWithError("no GL device");
+  }
+  for (auto _ : state) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF00BEBE, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+  }
+  device->Release();
+  d3d->Release();
+}
+BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 // Keeps each run's time per iteration, to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

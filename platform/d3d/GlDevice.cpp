@@ -607,8 +607,9 @@ void GlBackend::Present(D3DPresentSink* sink) {
   if (!sink) return;
   context_->MakeCurrent();
   glReadPixels(0, 0, GLsizei(width_), GLsizei(height_), GL_BGRA, GL_UNSIGNED_BYTE, frame_.bits());
-  // GL's rows run bottom up; the frame's top row comes first.
-  frame_ = frame_.mirrored(false, true);
+  // GL's rows run bottom up; the frame's top row comes first. Flipped in place, so a frame
+  // costs no new image.
+  frame_.mirror(false, true);
   sink->OnPresent(frame_);
 }
 

@@ -22,6 +22,9 @@ TEST_F(ViewPixelsTest, BackBufferHasTheViewsSizeAtCreation) {
 }
 
 TEST_F(ViewPixelsTest, OpenedMapShowsItsPage) {
+  // A frame taken before the map stays as it was when later frames are presented.
+  View().Render();
+  const QImage before = View().GetPresentedFrame();
   ChooseFile(WriteMap(TempDir(), "m1", 3, 3, 0xFFFF0000));
   Execute(32780);
   ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
@@ -32,6 +35,7 @@ TEST_F(ViewPixelsTest, OpenedMapShowsItsPage) {
   const ColourShares shares = MeasureColours(View().GetPresentedFrame());
   EXPECT_GT(shares.red, 0.1);
   EXPECT_GT(shares.clear, 0.1);
+  EXPECT_EQ(MeasureColours(before).red, 0.0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/d3d/DeviceState.h"
 #include "tests/support/GlDeviceFixture.h"
@@ -60,6 +61,25 @@ TEST_F(GlDeviceTest, ClearsToArgbColourAndPresentsTheBackBufferSize) {
   EXPECT_EQ(after.pixel(3, 4), 0xFFFF0000u);
   EXPECT_EQ(after.pixel(4, 4), 0xFF00BEBEu);
   EXPECT_EQ(after.pixel(3, 5), 0xFF00BEBEu);
+}
+
+// The device flips each read-back in place: a frame that a window still holds from an earlier
+// present keeps its own picture, top row first.
+TEST_F(GlDeviceTest, FramesKeptFromEarlierPresentsStayAsTheyWere) {
+  struct KeepingSink : lwtest::FrameSink {
+    void OnPresent(const QImage& f) override { kept.push_back(f); }
+    std::vector<QImage> kept;
+  } keeping;
+  ASSERT_EQ(DrawScreenQuad(0, 0, 64, 8, 0.5f, 0xFFFF0000), S_OK);
+  ASSERT_EQ(device->Present(nullptr, nullptr, D3DPresentWindow(&keeping), nullptr), S_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ASSERT_EQ(DrawScreenQuad(0, 56, 64, 64, 0.5f, 0xFF0000FF), S_OK);
+  ASSERT_EQ(device->Present(nullptr, nullptr, D3DPresentWindow(&keeping), nullptr), S_OK);
+  ASSERT_EQ(keeping.kept.size(), 2u);
+  EXPECT_EQ(keeping.kept[0].pixel(5, 2), 0xFFFF0000u);
+  EXPECT_EQ(keeping.kept[0].pixel(5, 60), kBlack);
+  EXPECT_EQ(keeping.kept[1].pixel(5, 2), kBlack);
+  EXPECT_EQ(keeping.kept[1].pixel(5, 60), 0xFF0000FFu);
 }
 
 TEST_F(GlDeviceTest, PretransformedQuadsCoverExactPixelsTopDown) {
