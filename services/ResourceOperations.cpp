@@ -32,12 +32,13 @@ BOOL FailWith(DWORD code, int line) {
   return Fail(line);
 }
 
+// The member's own last write, found by the same mapping that opened it: a name holding '*' or
+// '?' is a name here, never a pattern that could match another file.
 DWORD MemberTime(const CString& name) {
-  WIN32_FIND_DATAA found;
-  const HANDLE find = FindFirstFileA(name, &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  FindClose(find);
-  return win::ArchiveFileTime(found.ftLastWriteTime);
+  const std::string host = win::HostPath(name.str());
+  struct stat st;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return 0;
+  return win::ArchiveFileTime(win::UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
 }
 
 // A new, empty file beside the target whose permissions will be the target's (or those a new

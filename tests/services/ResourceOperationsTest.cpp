@@ -93,6 +93,16 @@ TEST_F(ResourceOperationsTest, WritesDataInListOrderAndTheTableAsPlaced) {
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"C", "b", "f", "out.res"}));
 }
 
+// "x0" sorts before "x?" and matches it as a pattern; the entry must keep its own file's time.
+TEST_F(ResourceOperationsTest, AMemberNameWithWildcardsTakesItsOwnTime) {
+  const std::uint32_t own = Member("x?", "q");
+  lwtest::WriteBytes("x0", Text("other"));
+  const utimbuf older = {1600000000, 1600000000};
+  utime("x0", &older);
+  ASSERT_TRUE(BuildResourceArchive("out.res", List({"x?"})));
+  EXPECT_EQ(lwtest::ReadBytes("out.res"), lwtest::BuildArchive({{"x?", Text("q"), 0, -1, own}}));
+}
+
 TEST(PlaceResourceEntries, PlacesCollisionsInTheHighestFreeSlot) {
   struct Case {
     const char* what;
