@@ -29,7 +29,9 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
   if (host.empty())
     return fail(CFileException::badPath, GetLastError() ? GetLastError() : ERROR_INVALID_NAME);
 
-  int flags = O_CLOEXEC;
+  // Without O_NONBLOCK, opening a named pipe would wait for its other end for ever; the flag is
+  // cleared again once the descriptor is known to be a file.
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (openFlags & 3) {
     case modeRead:
       flags |= O_RDONLY;
@@ -54,10 +56,13 @@ BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     return fail(CFileException::ErrnoToCause(err), win::ErrnoToWin32(err));
   }
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (::fstat(fd, &st) == 0 &&
+      (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) {
     ::close(fd);
     return fail(CFileException::accessDenied, ERROR_ACCESS_DENIED);
   }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   m_fd = fd;
   m_strFileName = name;
   m_hostPath = std::move(host);

@@ -61,6 +61,11 @@ TEST(File, OpenFailureFillsTheExceptionWithoutThrowing) {
   EXPECT_FALSE(f.Open(missing.c_str(), CFile::modeRead));  // no exception object at all
   EXPECT_FALSE(f.Open(dir.c_str(), CFile::modeRead, &e));  // a folder is no file
   EXPECT_EQ(e.m_cause, CFileException::accessDenied);
+  // Nor is a named pipe, which must not keep the open waiting for a writer.
+  const std::string pipe = dir + "/pipe.res";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_FALSE(f.Open(pipe.c_str(), CFile::modeRead, &e));
+  EXPECT_EQ(e.m_cause, CFileException::accessDenied);
   EXPECT_THROW(CFile(missing.c_str(), CFile::modeRead), CFileException);
 }
 
