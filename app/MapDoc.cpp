@@ -139,21 +139,23 @@ void CMapDoc::RenderView() {
   if (CMapView* view = GetMapView(); view && view->HasDevice()) view->Render();
 }
 
+// The new terrain may take the old one's place in memory, so the view cannot tell them apart by
+// address: it is told here.
+void CMapDoc::MakeTerrain() {
+  m_terrain.reset();
+  m_terrain = std::make_unique<CTerrain>(this);
+  if (CMapView* view = GetMapView()) view->ForgetDrawFailures();
+}
+
 BOOL CMapDoc::LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure) {
   CFile file;
   CFileException exception;
-  if (!keepOldOnOpenFailure) {
-    m_terrain.reset();
-    m_terrain = std::make_unique<CTerrain>(this);
-  }
+  if (!keepOldOnOpenFailure) MakeTerrain();
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &exception)) {
     Error(exception, "MapDoc", __LINE__);
     return FALSE;
   }
-  if (keepOldOnOpenFailure) {
-    m_terrain.reset();
-    m_terrain = std::make_unique<CTerrain>(this);
-  }
+  if (keepOldOnOpenFailure) MakeTerrain();
   m_mapFileName = file.GetFileName();
   if (file.GetLength() == 0 || !m_terrain->Load(&file)) {
     Error("Wrong format file", m_mapFileName);
@@ -204,8 +206,7 @@ void CMapDoc::OnFileNewTerrain() {
   BindMenuChecks();
   CDlgNewTerrain dialog;
   if (dialog.DoModal() != IDOK) return;
-  m_terrain.reset();
-  m_terrain = std::make_unique<CTerrain>(this);
+  MakeTerrain();
   m_terrain->CreateFlat(CString(dialog.m_name), int(dialog.m_sectorsX), int(dialog.m_sectorsY));
   RenderView();
 }

@@ -68,6 +68,8 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   void CreateOwnedObjects();
   void BindMenuChecks();
   void OpenArchives();
+  // Replaces the terrain with a new, empty one, and has the view show draw failures afresh.
+  void MakeTerrain();
   // Reads the open file into a fresh terrain; reports a wrong format itself.
   BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
   void ToggleTerrainSwitch(UINT id);

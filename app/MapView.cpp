@@ -157,12 +157,9 @@ int CMapView::Render() {
 }
 
 // The terrain's drawing reports some failures by showing a box and going on; they would come back
-// with every frame, so each is shown once for a terrain.
+// with every frame, so each is shown once for a terrain (the document resets the filter with each
+// new one).
 void CMapView::DrawScene(CTerrain* terrain) {
-  if (terrain != m_failuresTerrain) {
-    m_drawFailures.Reset();
-    m_failuresTerrain = terrain;
-  }
   if (!terrain) return;
   RepeatedBoxFilter::Scope once(m_drawFailures);
   terrain->Draw();

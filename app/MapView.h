@@ -50,6 +50,8 @@ class CMapView : public QWidget, public D3DPresentSink {
   char* GetObjectInfo() { return m_objectInfo; }
   char* GetCursorText() { return m_cursorText; }
   POINT GetCursorPoint() const { return m_cursorPoint; }
+  // Draw failures are shown once per terrain; the document calls this when it makes a new one.
+  void ForgetDrawFailures() { m_drawFailures.Reset(); }
   // The last frame that Present handed over, as drawn (before stretching).
   const QImage& GetPresentedFrame() const { return m_frame; }
 
@@ -136,5 +138,4 @@ class CMapView : public QWidget, public D3DPresentSink {
   int m_chosenPage = 0;
   int m_chosenTile = 0;
   winui::DoubleClickDetector m_doubleClicks;
-  const CTerrain* m_failuresTerrain = nullptr;
 };
