@@ -47,11 +47,15 @@ void CTerrain::ReleaseAll() {
   if (m_indexBuffer) m_indexBuffer->Release();
   m_indexBuffer = nullptr;
   m_indexList.RemoveAll();
+  ReleasePages();
+  m_sectors.clear();
+}
+
+void CTerrain::ReleasePages() {
   for (IDirect3DTexture9* page : m_pages) {
     if (page) page->Release();
   }
   m_pages.clear();
-  m_sectors.clear();
 }
 
 TerrainHost* CTerrain::Host() const { return m_host ? m_host : g_host; }

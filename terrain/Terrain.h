@@ -198,6 +198,8 @@ class CTerrain : public TerrainHeights {
   BOOL LoadPage(int page);
   BOOL CreatePage(std::unique_ptr<BYTE[]> mmp, DWORD size);
   void ReleaseAll();
+  // Releases the page textures and empties the page list.
+  void ReleasePages();
   BOOL WriteMapEntry(const char* path);
   BOOL WriteSectorEntry(int sector, const char* path, float maxHeight, int x0, int y0);
 

@@ -39,6 +39,10 @@ BOOL CTerrain::Load(CFile* file) {
     m_camera = host->GetCamera();
   }
   m_mapPath = file->GetFilePath();
+  // A terrain that read a map before loses it here: until this load succeeds it is not loaded,
+  // so it is never saved or edited with tables that point into the image it replaces.
+  m_loaded = FALSE;
+  m_materials = m_tileTypes = m_ranges = nullptr;
   if (m_device == nullptr) return FALSE;
 
   DWORD size = 0;
@@ -78,7 +82,7 @@ BOOL CTerrain::Load(CFile* file) {
   m_ranges = view.ranges;
 
   m_texturesArchive = host ? host->GetTexturesArchive() : nullptr;
-  m_pages.clear();
+  ReleasePages();
   for (DWORD n = 0; n < m_header.pageCount; ++n) {
     if (!LoadPage(static_cast<int>(n))) return FALSE;
   }
@@ -235,7 +239,7 @@ BOOL CTerrain::CreateFlat(const CString& name, int sectorsX, int sectorsY) {
   CreateIndexBuffer();
 
   m_texturesArchive = host ? host->GetTexturesArchive() : nullptr;
-  m_pages.clear();
+  ReleasePages();
   // The default page is one of the program's own files, wherever the program was started.
   const std::string page = win::ProgramFile("Textures\\ubertexture.dds");
   IDirect3DTexture9* texture = nullptr;

@@ -235,6 +235,41 @@ TEST_F(TerrainLoad, ShortSectorEntriesFail) {
   }
 }
 
+TEST_F(TerrainLoad, ALoadIntoATerrainThatHeldAMapReplacesIt) {
+  MapSpec spec;
+  spec.materials.resize(1);
+  spec.tileTypes.assign(64, 7);
+  folder = TempDir();
+  const std::string good = folder + "/m1.mpr";
+  const std::string bad = folder + "/m2.mpr";
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(good, FlatMap(1, 1, spec));
+  const std::vector<std::uint8_t> badBytes(64, 'x');
+  WriteBytes(bad, badBytes);
+  ASSERT_TRUE(LoadPath(good));
+
+  // A second good load releases the first one's page.
+  IDirect3DTexture9* firstPage = terrain->GetPage(0);
+  firstPage->AddRef();
+  CFile again;
+  ASSERT_TRUE(again.Open(good.c_str(), CFile::modeRead | CFile::typeBinary));
+  ASSERT_TRUE(terrain->Load(&again));
+  EXPECT_EQ(firstPage->Release(), 0u);
+  EXPECT_EQ(terrain->GetPageCount(), 1);
+
+  // A failed load leaves a terrain that is not loaded: it neither saves over the file nor edits
+  // the tables of the map it held.
+  CFile broken;
+  ASSERT_TRUE(broken.Open(bad.c_str(), CFile::modeRead | CFile::typeBinary));
+  EXPECT_FALSE(terrain->Load(&broken));
+  EXPECT_FALSE(terrain->IsLoaded());
+  EXPECT_FALSE(terrain->SetTileType(0, 1));
+  EXPECT_EQ(terrain->GetTileType(0), -1);
+  EXPECT_EQ(terrain->GetMaterialCount(), 0);
+  EXPECT_FALSE(terrain->Save(CString(bad), FALSE));
+  EXPECT_EQ(ReadBytes(bad), badBytes);
+}
+
 TEST_F(TerrainLoad, PagesThatCannotBeHad) {
   // Missing everywhere: the file exception's box; not an image: the texture box. Neither ends
   // the program.
