@@ -7,6 +7,7 @@
 #include "render/Camera.h"
 #include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/FailingBuffer.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
@@ -41,28 +42,6 @@ TEST_F(AppTest, ResizeSetsTheAspectAndSurvivesNoHeight) {
   EXPECT_NEAR(p._22 / p._11, 2.0f, 1e-4f);
 }
 
-// A vertex buffer whose locks all fail: the terrain's drawing shows a box for it and goes on.
-class LockFailingBuffer : public IDirect3DVertexBuffer9 {
- public:
-  explicit LockFailingBuffer(IDirect3DVertexBuffer9* inner) : m_inner(inner) {}
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    if (--m_refs > 0) return m_refs;
-    m_inner->Release();
-    delete this;
-    return 0;
-  }
-  HRESULT GetDevice(IDirect3DDevice9** device) override { return m_inner->GetDevice(device); }
-  D3DRESOURCETYPE GetType() override { return m_inner->GetType(); }
-  HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3DERR_INVALIDCALL; }
-  HRESULT Unlock() override { return m_inner->Unlock(); }
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override { return m_inner->GetDesc(desc); }
-
- private:
-  IDirect3DVertexBuffer9* m_inner;
-  ULONG m_refs = 1;
-};
-
 // A failure that every frame repeats is shown once for a map, and once again for the next map,
 // even when that map's terrain takes the place in memory of the one before.
 TEST_F(AppTest, DrawFailuresAreShownOncePerMap) {
@@ -79,7 +58,7 @@ TEST_F(AppTest, DrawFailuresAreShownOncePerMap) {
     CTerrain* terrain = Doc().GetLoadedTerrain();
     ASSERT_NE(terrain, nullptr);
     TerrainSector& sector = terrain->GetSector(0);
-    sector.land = new LockFailingBuffer(sector.land);
+    sector.land = new FailingBuffer(sector.land);
     Boxes().Clear();
     View().Render();
     View().Render();

@@ -2,6 +2,7 @@
 // the draw switches and culling, and the lighting.
 #include "render/LineList.h"
 #include "terrain/MenuChecks.h"
+#include "tests/support/FailingBuffer.h"
 #include "tests/terrain/TerrainFixture.h"
 
 namespace {
@@ -96,29 +97,6 @@ TEST_F(TerrainDraw, WaterSwitchesHolesSelectionAndCulling) {
   host.camera.SetView(16, 16, 50, 16, 16 - 100, 60, 0, 0, 1);  // looking up and away
   EXPECT_EQ(Draws().size(), 0u);
 }
-
-// A vertex buffer whose locks fail; every other call goes to a real one. It never reaches the
-// device, which knows only its own buffers.
-class FailingBuffer : public IDirect3DVertexBuffer9 {
- public:
-  explicit FailingBuffer(IDirect3DVertexBuffer9* inner) : m_inner(inner) {}
-  ULONG AddRef() override { return ++m_refs; }
-  ULONG Release() override {
-    if (--m_refs > 0) return m_refs;
-    m_inner->Release();
-    delete this;
-    return 0;
-  }
-  HRESULT GetDevice(IDirect3DDevice9** device) override { return m_inner->GetDevice(device); }
-  D3DRESOURCETYPE GetType() override { return m_inner->GetType(); }
-  HRESULT Lock(UINT, UINT, void**, DWORD) override { return D3DERR_INVALIDCALL; }
-  HRESULT Unlock() override { return m_inner->Unlock(); }
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) override { return m_inner->GetDesc(desc); }
-
- private:
-  IDirect3DVertexBuffer9* m_inner;
-  ULONG m_refs = 1;
-};
 
 TEST_F(TerrainDraw, FailedLocksShowTheirBoxSkipThePassesAndGoOn) {
   Make(2, 1);
