@@ -127,16 +127,26 @@ void PlaceResourceEntries(const ResourceEntry* entries, ResourceEntry* table, DW
   }
   // A data offset of 0 marks a free slot: no member's data starts inside the header.
   auto isFree = [&](DWORD s) { return table[s].dataOffset == 0; };
+  // Names that differ only in their digits (the sectors of a map) share few buckets, so most
+  // entries collide. Each chain is a path of slots named by its first slot, with its end kept, and
+  // slots are never freed, so every slot from highestFree up stays taken: both the end of a
+  // chain and the highest free slot are found without walking, and placing stays linear.
+  std::vector<DWORD> chainOf(count), chainEnd(count);
+  DWORD highestFree = count;
   for (DWORD i = 0; i < count; ++i) {
     const ResourceEntry& entry = entries[i];
     DWORD slot =
         ResourceWriterBucket(std::string_view(names + entry.nameOffset, entry.nameLength), count);
-    if (!isFree(slot)) {
-      DWORD last = slot;
-      while (table[last].next != -1) last = DWORD(table[last].next);
-      slot = count - 1;
-      while (!isFree(slot)) --slot;
-      table[last].next = LONG(slot);
+    if (isFree(slot)) {
+      chainOf[slot] = chainEnd[slot] = slot;
+    } else {
+      const DWORD chain = chainOf[slot];
+      do --highestFree;
+      while (!isFree(highestFree));
+      table[chainEnd[chain]].next = LONG(highestFree);
+      slot = highestFree;
+      chainOf[slot] = chain;
+      chainEnd[chain] = slot;
     }
     table[slot] = entry;
     table[slot].next = -1;

@@ -13,6 +13,7 @@
 #include "services/MemResource.h"
 #include "services/ResourceOperations.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/CollidingEntries.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -138,6 +139,35 @@ TEST(PlaceResourceEntries, PlacesCollisionsInTheHighestFreeSlot) {
       EXPECT_EQ(DWORD(table[slot].dataOffset), 16 + i) << c.names[i];
       EXPECT_EQ(LONG(table[slot].next), next) << c.names[i];
     }
+  }
+}
+
+// Sector names share few buckets, so nearly every entry collides and chains pass through one
+// another's slots. The placement must equal the rule applied by walking: a colliding entry takes
+// the highest free slot, linked from the end of the chain that starts at its bucket's slot.
+TEST(PlaceResourceEntries, ManyCollidingNamesArePlacedAsByWalkingTheChains) {
+  std::string names;
+  const std::vector<ResourceEntry> entries = lwtest::CollidingSectorEntries(40, names);
+  const DWORD count = DWORD(entries.size());
+  std::vector<ResourceEntry> expected(count, ResourceEntry{-1, 0, 0, 0, 0, 0});
+  for (const ResourceEntry& e : entries) {
+    DWORD slot =
+        ResourceWriterBucket(std::string_view(names).substr(e.nameOffset, e.nameLength), count);
+    if (expected[slot].dataOffset != 0) {
+      DWORD last = slot;
+      while (expected[last].next != -1) last = DWORD(expected[last].next);
+      slot = count - 1;
+      while (expected[slot].dataOffset != 0) --slot;
+      expected[last].next = LONG(slot);
+    }
+    expected[slot] = e;
+    expected[slot].next = -1;
+  }
+  std::vector<ResourceEntry> table(count);
+  PlaceResourceEntries(entries.data(), table.data(), count, names.data());
+  for (DWORD s = 0; s < count; ++s) {
+    ASSERT_EQ(DWORD(table[s].dataOffset), DWORD(expected[s].dataOffset)) << "slot " << s;
+    ASSERT_EQ(LONG(table[s].next), LONG(expected[s].next)) << "slot " << s;
   }
 }
 
