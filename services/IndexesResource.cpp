@@ -28,6 +28,7 @@ BOOL CIndexesResource::Open(CString path) {
   CFile file;
   CFileException exception;
   if (!file.Open(m_path, kOpenFlags, &exception)) throw Error(exception, kPlace, __LINE__);
+  const CString openedPath = file.GetFilePath();
 
   // Everything is checked against the file's length before anything is allocated from a count.
   ResourceHeader header = {};
@@ -49,6 +50,7 @@ BOOL CIndexesResource::Open(CString path) {
     ReportWrongFormat(m_path);
     return FALSE;
   }
+  m_openedPath = openedPath;
   m_header = header;
   m_table = std::move(table);
   m_names = std::move(names);
@@ -83,7 +85,7 @@ BOOL CIndexesResource::Read(CString name, std::unique_ptr<BYTE[]>& data, DWORD& 
   if (slot < 0) return FALSE;
   CFile file;
   CFileException exception;
-  if (!file.Open(m_path, kOpenFlags, &exception)) {
+  if (!file.Open(m_openedPath, kOpenFlags, &exception)) {
     Error(exception, kPlace, __LINE__);
     return FALSE;
   }

@@ -39,6 +39,9 @@ class CIndexesResource {
  private:
   ResourceHeader m_header = {};
   CString m_path;
+  // The file Open read, as an absolute path: Read opens this one even after the working folder
+  // changed (a map save moves it), when the given path was relative.
+  CString m_openedPath;
   std::vector<BYTE> m_names;
   CArray<ResourceEntry> m_table;
   BOOL m_opened = FALSE;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,24 @@ TEST_F(IndexesResourceTest, AMissingArchiveThrowsTheFileExceptionError) {
   EXPECT_EQ(Boxes()[0].caption, "File exception error");
   EXPECT_NE(Boxes()[0].text.find("\nFile IndexesResource\nLine "), std::string::npos);
   EXPECT_FALSE(r.IsOpened());
+}
+
+// Saving a map moves the working folder; a reader opened by a relative path keeps reading the
+// archive it opened, not one of the same name in the new folder.
+TEST_F(IndexesResourceTest, ReadsReopenTheArchiveOpenedWhenTheWorkingFolderMoves) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  const std::string first = lwtest::TempDir(), second = lwtest::TempDir();
+  lwtest::WriteBytes(first + "/game.res", BuildArchive({{"one", Text("first")}}));
+  lwtest::WriteBytes(second + "/game.res", BuildArchive({{"one", Text("other")}}));
+  std::filesystem::current_path(first);
+  CIndexesResource r;
+  const BOOL opened = r.Open("game.res");
+  std::filesystem::current_path(second);
+  const std::string text = ReadText(r, "one");
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(text, "first");
+  EXPECT_EQ(r.GetPath(), "game.res");
 }
 
 TEST_F(IndexesResourceTest, ReadsReopenTheArchiveAndReportWhatChanged) {
