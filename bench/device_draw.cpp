@@ -21,7 +21,6 @@ constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 constexpr int kPatches = 2000;
 constexpr int kSide = 16;  // quads per patch side: 16 x 16 x 2 = 512 triangles
 constexpr int kPatchVertices = (kSide + 1) * (kSide + 1);
-constexpr int kPatchIndices = kSide * kSide * 6;
 
 struct NullSink : D3DPresentSink {
   void OnPresent(const QImage&) override {}
