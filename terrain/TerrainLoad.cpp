@@ -42,6 +42,7 @@ BOOL CTerrain::Load(CFile* file) {
   // A terrain that read a map before loses it here: until this load succeeds it is not loaded,
   // so it is never saved or edited with tables that point into the image it replaces.
   m_loaded = FALSE;
+  m_seamsMatched = false;
   m_materials = m_tileTypes = m_ranges = nullptr;
   if (m_device == nullptr) return FALSE;
 

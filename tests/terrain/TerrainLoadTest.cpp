@@ -270,6 +270,31 @@ TEST_F(TerrainLoad, ALoadIntoATerrainThatHeldAMapReplacesIt) {
   EXPECT_EQ(ReadBytes(bad), badBytes);
 }
 
+TEST_F(TerrainLoad, ARaiseAfterASecondLoadMatchesTheNewMapsSeams) {
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  const std::string first = folder + "/m1.mpr";
+  WriteBytes(first, FlatMap(4, 1));
+  ASSERT_TRUE(LoadPath(first));
+  terrain->RaiseTile(0, 0, 1.0f, LandSurface);  // every seam of this map is now equal
+
+  // The second map's seam between sectors 2 and 3 is uneven, far from the raised sector 0.
+  std::vector<SectorSpec> sectors(4);
+  sectors[3].land.heights[5 * 33] = 30000;
+  const std::string second = folder + "/m1b.mpr";
+  MapSpec spec;
+  spec.sectorsX = 4;
+  WriteBytes(second, MapArchive("m1", spec, sectors));
+  CFile file;
+  ASSERT_TRUE(file.Open(second.c_str(), CFile::modeRead | CFile::typeBinary));
+  ASSERT_TRUE(terrain->Load(&file));
+  ASSERT_GT(terrain->GetHeightAt(96.05f, 5.0f), 2.0f);  // read without the public lock
+  terrain->RaiseTile(0, 0, 1.0f, LandSurface);
+  const float left = Vertices(2, LandSurface)[5 * 33 + 32].z;
+  const float right = Vertices(3, LandSurface)[5 * 33].z;
+  EXPECT_EQ(left, right);
+}
+
 TEST_F(TerrainLoad, PagesThatCannotBeHad) {
   // Missing everywhere: the file exception's box; not an image: the texture box. Neither ends
   // the program.
