@@ -16,6 +16,7 @@ bool MapIndex::Build(const BYTE* image, std::size_t size) {
   m_entries.clear();
   m_headerName.clear();
   m_count = 0;
+  m_imageSize = 0;
   if (image == nullptr || size < sizeof(ResourceHeader)) return false;
   ResourceHeader header;
   std::memcpy(&header, image, sizeof header);
@@ -23,6 +24,7 @@ bool MapIndex::Build(const BYTE* image, std::size_t size) {
   const BYTE* table = image + header.tableOffset;
   const BYTE* names = image + (size - header.namesSize);
   m_count = header.count;
+  m_imageSize = size;
   m_entries.reserve(header.count);
   for (DWORD slot = 0; slot < header.count; ++slot) {
     ResourceEntry entry;

@@ -23,9 +23,12 @@ class MapIndex {
   // The first name in table order that contains ".mp", lower-cased; empty when none does.
   const std::string& HeaderEntryName() const { return m_headerName; }
   std::size_t Count() const { return m_count; }
+  // Bytes of the image the index was built over.
+  std::size_t ImageSize() const { return m_imageSize; }
 
  private:
   std::unordered_map<std::string, MapEntryData> m_entries;
   std::string m_headerName;
   std::size_t m_count = 0;
+  std::size_t m_imageSize = 0;
 };

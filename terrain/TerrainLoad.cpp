@@ -106,6 +106,10 @@ BOOL CTerrain::Load(CFile* file) {
 BOOL CTerrain::LoadSectors() {
   if (!m_mapIndex) return FALSE;
   std::vector<TerrainVertex> work(kSectorVertices);
+  // Entries of a sound image never share bytes, so the sectors' entries together fit in it. A
+  // table whose entries all point at one sector's bytes is refused before it can make a small
+  // file fill memory with sectors.
+  std::uint64_t sectorBytes = 0;
   const int sectorsX = static_cast<int>(m_header.sectorsX);
   const int sectorsY = static_cast<int>(m_header.sectorsY);
   m_sectors.clear();
@@ -116,7 +120,9 @@ BOOL CTerrain::LoadSectors() {
       const CString name = MakeSectorFileName(m_mapName, sx, sy);
       const MapEntryData data = m_mapIndex->Find(name.str());
       mapformat::SectorEntryView sector;
-      if (!mapformat::ParseSectorEntry(data.data, data.size, sector)) {
+      sectorBytes += data.size;
+      if (!mapformat::ParseSectorEntry(data.data, data.size, sector) ||
+          sectorBytes > m_mapIndex->ImageSize()) {
         Error((CString("Wrong format file ") + name).GetString(), "Terrain", __LINE__);
         return FALSE;
       }

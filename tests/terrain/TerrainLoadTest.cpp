@@ -214,6 +214,31 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
   }
 }
 
+TEST_F(TerrainLoad, SectorEntriesSharingTheirBytesFail) {
+  // Eight sector entries of one small file all point at the bytes of the first one.
+  MapSpec spec;
+  spec.sectorsX = 8;
+  std::vector<ArchiveMember> members = {{"m1.mp", MapHeaderEntry(spec), 0}};
+  for (int x = 0; x < 8; ++x) {
+    members.push_back({SectorEntryName("m1", x, 0),
+                       x == 0 ? SectorEntry({}) : std::vector<std::uint8_t>(1), x + 1});
+  }
+  std::vector<std::uint8_t> bytes = BuildArchive(members);
+  const std::size_t first = EntryOffset(bytes, 1);
+  for (int slot = 2; slot <= 8; ++slot) {
+    const std::size_t entry = EntryOffset(bytes, slot);
+    PatchU32At(bytes, entry + kEntryDataOffset, U32At(bytes, first + kEntryDataOffset));
+    PatchU32At(bytes, entry + kEntryDataSize, U32At(bytes, first + kEntryDataSize));
+  }
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/m1.mpr", bytes);
+  EXPECT_FALSE(LoadPath(folder + "/m1.mpr"));
+  EXPECT_FALSE(terrain->IsLoaded());
+  ASSERT_EQ(BoxTexts().size(), 1u);
+  EXPECT_EQ(BoxTexts()[0].rfind("Error: Wrong format file m1001000.sec", 0), 0u) << BoxTexts()[0];
+}
+
 TEST_F(TerrainLoad, ShortSectorEntriesFail) {
   SectorSpec water;
   water.water = true;
