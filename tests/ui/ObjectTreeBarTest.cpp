@@ -65,6 +65,31 @@ class TreeHost : public MobHost, public ObjectTreeHost {
   int frames = 0;
 };
 
+
+// An object file with no objects: the header and the five sections every file holds.
+std::vector<BYTE> EmptyMobImage() {
+  std::vector<BYTE> image;
+  auto word = [&](DWORD v) {
+    for (int i = 0; i < 4; ++i) image.push_back(BYTE(v >> (8 * i)));
+  };
+  word(0xA000), word(16 + 5 * 8), word(0), word(8);
+  for (DWORD id : {DWORD(1), DWORD(2), DWORD(0x1E00), DWORD(0xF000), DWORD(0xB000)}) word(id), word(8);
+  return image;
+}
+
+std::vector<std::uint8_t> ModImage(const std::vector<std::pair<std::string, std::string>>& table) {
+  std::vector<ArchiveMember> members{{"knight", BuildPartTable(table)}};
+  for (const auto& [part, parent] : table) members.push_back({part, BuildFigure(QuadFigure())});
+  return BuildArchive(members);
+}
+
+std::vector<std::uint8_t> BonImage(const std::vector<std::pair<std::string, std::string>>& table) {
+  std::vector<ArchiveMember> members;
+  for (const auto& [part, parent] : table)
+    members.push_back({part, BuildOffsetVariants(SameVariants({1, 2, 3}))});
+  return BuildArchive(members);
+}
+
 class ObjectTreeBarTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -346,6 +371,80 @@ TEST_F(ObjectTreeBarTest, EditingAUnitKeepsAllItsQuestItems) {
   Edit("Quest item", "");
   ASSERT_EQ(unit.lists[4].GetSize(), 1);
   EXPECT_EQ(unit.lists[4][0], "ring");
+}
+
+}  // namespace
+}  // namespace lwtest
+
+namespace lwtest {
+namespace {
+
+// A figures archive with the model "knight" of parts bd, ll1 and hr, opened by a load.
+class BoneListTest : public ObjectTreeBarTest {
+ protected:
+  void SetUp() override {
+    ObjectTreeBarTest::SetUp();
+    const std::vector<std::pair<std::string, std::string>> table = {{"bd", ""}, {"ll1", "bd"}, {"hr", "bd"}};
+    const std::string path = TempDir() + "/figures.res";
+    WriteBytes(path, BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
+    ASSERT_TRUE(host.figures.Open(CString(path.c_str())));
+    const std::vector<BYTE> image = EmptyMobImage();
+    ASSERT_TRUE(mob.LoadImage(image.data(), image.size(), "level.mob", "level.mob"));
+    ASSERT_NE(mob.GetModel("knight"), nullptr);
+  }
+  std::vector<std::string> BoneRows() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < bones->GetItemCount(); ++i)
+      out.push_back(bones->GetItemText(i, 0) + " " + bones->GetItemText(i, 1));
+    return out;
+  }
+  std::vector<std::string> Parts(const WorldObject& w) const {
+    std::vector<std::string> out;
+    for (const auto& part : w.parts) out.push_back(part->GetPartName());
+    return out;
+  }
+};
+
+TEST_F(BoneListTest, TogglesRebuildTheFigure) {
+  MobObject& statue = Add<MobObject>(kKindObject, 1, "statue");
+  statue.world.model = "knight";
+  statue.world.bones.Add("ll1");
+  statue.world.bones.Add("ll1");
+  bar.Fill(&mob);
+  Choose(1);
+  EXPECT_EQ(BoneRows(), (std::vector<std::string>{"1 ll1", "1 ll1", "0 hr", "0 bd"}));
+
+  EditBone(1, "0");
+  EXPECT_EQ(statue.world.bones.GetSize(), 0) << "every equal name goes";
+  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"bd", "ll1", "hr"}))
+      << "an empty list shows every part";
+  EditBone(3, "1");
+  ASSERT_EQ(statue.world.bones.GetSize(), 1);
+  EXPECT_EQ(statue.world.bones[0], "bd");
+  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"bd"}));
+  EditBone(2, "x");
+  EXPECT_EQ(bones->GetItemText(2, 0), "x");
+  EXPECT_EQ(statue.world.bones.GetSize(), 1);
+  EXPECT_EQ(BoneRows().size(), 4u) << "the list is not rebuilt";
+}
+
+TEST_F(BoneListTest, ModelEditsAreCheckedAndAFigureWithoutModelStays) {
+  MobObject& statue = Add<MobObject>(kKindObject, 1, "statue");
+  statue.world.model = "gone";
+  statue.world.parts.push_back(std::make_unique<CFigure>());
+  statue.world.parts.back()->SetPartName("old");
+  bar.Fill(&mob);
+  Choose(1);
+  Edit("Strength", "0.5");
+  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"old"})) << "no model: nothing is rebuilt";
+  EditBone(0, "1");
+
+  Edit("Model 3D", "cart");
+  EXPECT_EQ(statue.world.model, "gone") << "a name the archive does not hold is dropped";
+  Edit("Model 3D", "knight");
+  EXPECT_EQ(statue.world.model, "knight");
+  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"bd", "ll1", "hr"}));
+  EXPECT_TRUE(Boxes().Boxes().empty());
 }
 
 }  // namespace
