@@ -13,6 +13,7 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/TreeCtrl.h"
 #include "tests/support/FakeMobHost.h"
+#include "ui/ObjectTreeHost.h"
 #include "ui/ObjectTreeBar.h"
 
 namespace {
@@ -77,6 +78,28 @@ void BM_FillTreeAndSelectOne(benchmark::State& state) {
   state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_FillTreeAndSelectOne)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Selecting alone, in a filled tree: the item is found by walking the categories, and the
+// selection shows the object's rows.
+void BM_SelectOne(benchmark::State& state) {
+  lwtest::FakeMobHost host;
+  Mob mob(&host);
+  FillMap(mob);
+  QWidget parent;
+  CObjectTreeBar bar;
+  if (!bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate)) {
+    state.SkipWithError("the bar's template is missing");
+    return;
+  }
+  bar.Fill(&mob);
+  ObjectEntry* entries[2] = {mob.GetEntry(kObjects - 1), mob.GetEntry(kObjects - 2)};
+  int next = 0;
+  for (auto _ : state) {
+    bar.SelectObject(entries[next]);
+    next ^= 1;
+  }
+}
+BENCHMARK(BM_SelectOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
