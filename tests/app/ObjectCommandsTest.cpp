@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -209,6 +210,33 @@ TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
   ASSERT_EQ(Boxes().Boxes().size(), 1u);
   EXPECT_EQ(Boxes().Boxes()[0].text, "Wrong format file short.mobj");
   EXPECT_EQ(Doc().GetMob()->GetObjectMap().size(), 4u);
+}
+
+TEST_F(ObjectCommandsTest, ACopyThatFailsLeavesNoBufferBehind) {
+  OpenMap();
+  OpenMob(Level());
+  const std::string buffer = win::HostPath(kCopyBufferFile);
+  const QDir privateFolder(QString::fromStdString(win::PrivateFolder()));
+  DeleteFileA(kCopyBufferFile);
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(buffer)));  // the buffer cannot be replaced
+  const QStringList before = privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  Select(5);
+  Boxes().Clear();
+  ASSERT_TRUE(Execute(kCopyObject));
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+  EXPECT_EQ(privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+      << "no half-written or temporary file is left";
+  QDir(QString::fromStdString(buffer)).removeRecursively();
+
+  // A buffer too short for a block header is a format error when pasted.
+  WriteBytes(buffer, {0x01, 0xB0, 0, 0});
+  LookDownAtTheMap();
+  Boxes().Clear();
+  ASSERT_TRUE(Execute(kPasteObject));
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].text, "Wrong format file copyobjtmpfile001.mobj");
+  EXPECT_EQ(Doc().GetMob()->GetObjectMap().size(), 2u);
 }
 
 TEST_F(ObjectCommandsTest, CopyPasteEditAndSaveWritesTheExpectedFile) {
