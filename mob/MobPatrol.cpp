@@ -151,10 +151,6 @@ void UnitLogic::SetLookTime(DWORD time) {
   if (s.look) s.look->lookTime = time;
 }
 
-UnitLogic& Mob::GetCurrentLogic(MobUnit& unit) const {
-  return unit.GetCurrentLogic(m_host ? m_host->GetPatrolSlot() : 0);
-}
-
 namespace {
 
 // The current record of the selected object when it is a unit on a patrol route.

@@ -156,7 +156,7 @@ void CMobEditBar::Render() {
 UnitLogic* CMobEditBar::GetCurrentLogic() const {
   Mob* mob = m_host ? m_host->GetMob() : nullptr;
   if (mob == nullptr) return nullptr;
-  const WorldObject* selected = mob->GetSelectedWorldObject();
+  const WorldObject* selected = mob->GetSelectedObject();
   if (selected == nullptr) return nullptr;
   const ObjectEntry* entry = mob->GetEntry(selected->id);
   MobUnit* unit = entry ? entry->AsUnit() : nullptr;
