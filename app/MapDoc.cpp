@@ -236,9 +236,13 @@ int CMapDoc::GetPatrolSlot() {
   return frame ? frame->m_wndMobEditBar.GetPatrolSlot() : 0;
 }
 
-// The mob-editing bar does not show patrol settings yet.
-void CMapDoc::ShowPatrol(MobUnit&) {}
-void CMapDoc::SetLookTimeText(const CString&) {}
+void CMapDoc::ShowPatrol(MobUnit& unit) {
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.ShowPatrol(unit);
+}
+
+void CMapDoc::SetLookTimeText(const CString& text) {
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.SetLookTimeText(text);
+}
 
 namespace {
 CObjectTreeBar* TreeBar() {

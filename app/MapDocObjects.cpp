@@ -246,19 +246,7 @@ BOOL CMapDoc::IsNameInScript(const CString& name) {
 
 void CMapDoc::OnEditUndo() {
   if (!m_mob->IsLoaded()) return;
-  std::vector<ObjectStateRecord>& undo = m_mob->GetUndoList();
-  if (undo.empty()) return;
-  const ObjectStateRecord record = undo.back();
-  if (WorldObject* world = GetWorldObjectOfEntry(record.kind, record.object)) {
-    world->rotation = record.rotation;
-    world->position = record.position;
-    world->groundHeight = record.groundHeight;
-    if (record.kind == kKindUnit)
-      m_mob->GetCurrentLogic(*static_cast<MobUnit*>(record.object)).guardPosition = record.position;
-  }
-  undo.pop_back();
-  m_mob->SetModified(true);
-  RenderView();
+  if (m_mob->UndoLastRecord()) RenderView();
 }
 
 void CMapDoc::OnEditDeleteObject() {
