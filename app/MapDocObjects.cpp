@@ -16,6 +16,7 @@
 #include "platform/win/File.h"
 #include "platform/win/FileException.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ReplaceFile.h"
 #include "platform/win/Shell.h"
 #include "services/Error.h"
 #include "terrain/MenuChecks.h"
@@ -220,14 +221,11 @@ void CMapDoc::OnScriptEdit() {
     // Only a damaged file has a section too short for its own header: the command ends as the
     // class library ends an index out of range, with the section untouched.
     if (!text) throw CInvalidArgException();
-    CFile file;
     CFileException exception;
-    if (!file.Open(textFile, CFile::modeCreate | CFile::modeWrite, &exception)) {
+    if (!win::ReplaceFileContents(textFile, text->data(), text->size(), &exception)) {
       Error(exception, "MapDoc", __LINE__);
       return;
     }
-    file.Write(text->data(), static_cast<UINT>(text->size()));
-    file.Close();
     // The next save imports the script again from the text file.
     section.RemoveAll();
     m_mob->SetModified(true);

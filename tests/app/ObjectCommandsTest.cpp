@@ -342,6 +342,21 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   ASSERT_TRUE(Execute(kSaveMob));
   EXPECT_EQ(mob.GetScriptSection().GetSize(), 15) << "12-byte header and the three bytes";
 
+  // An empty scrambled script gives an empty text file; a section too short for its own header
+  // ends the command with the class library's box and stays as it was.
+  const Bytes8 empty = ScrambledScriptSection("", 5);
+  mob.GetScriptSection().SetSize(INT_PTR(empty.size()));
+  for (std::size_t i = 0; i < empty.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = empty[i];
+  ASSERT_TRUE(Execute(kScriptEdit));
+  EXPECT_TRUE(ReadAll(textFile).empty());
+  EXPECT_TRUE(mob.GetScriptSection().IsEmpty());
+  mob.GetScriptSection().SetSize(8);
+  for (int i = 0; i < 8; ++i) mob.GetScriptSection()[i] = empty[std::size_t(i)];
+  Boxes().Clear();
+  Execute(kScriptEdit);
+  EXPECT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(mob.GetScriptSection().GetSize(), 8);
+
   // Sections too short for their header hold no name and are read nowhere past their end.
   for (const Bytes8& section : {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0},
                                 Bytes8{1, 2, 3}}) {
