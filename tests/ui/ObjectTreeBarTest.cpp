@@ -22,6 +22,7 @@
 #include "services/IndexesResource.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/FigureBuilder.h"
+#include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/ObjectTreeHost.h"
 
@@ -65,17 +66,6 @@ class TreeHost : public MobHost, public ObjectTreeHost {
   int frames = 0;
 };
 
-
-// An object file with no objects: the header and the five sections every file holds.
-std::vector<BYTE> EmptyMobImage() {
-  std::vector<BYTE> image;
-  auto word = [&](DWORD v) {
-    for (int i = 0; i < 4; ++i) image.push_back(BYTE(v >> (8 * i)));
-  };
-  word(0xA000), word(16 + 5 * 8), word(0), word(8);
-  for (DWORD id : {DWORD(1), DWORD(2), DWORD(0x1E00), DWORD(0xF000), DWORD(0xB000)}) word(id), word(8);
-  return image;
-}
 
 std::vector<std::uint8_t> ModImage(const std::vector<std::pair<std::string, std::string>>& table) {
   std::vector<ArchiveMember> members{{"knight", BuildPartTable(table)}};
@@ -388,7 +378,9 @@ class BoneListTest : public ObjectTreeBarTest {
     const std::string path = TempDir() + "/figures.res";
     WriteBytes(path, BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
     ASSERT_TRUE(host.figures.Open(CString(path.c_str())));
-    const std::vector<BYTE> image = EmptyMobImage();
+    MobFileSpec empty;
+    empty.formatKind = 0;
+    const std::vector<BYTE> image = BuildMobFile(empty);
     ASSERT_TRUE(mob.LoadImage(image.data(), image.size(), "level.mob", "level.mob"));
     ASSERT_NE(mob.GetModel("knight"), nullptr);
   }
