@@ -21,6 +21,7 @@
 #include "render/Camera.h"
 #include "services/IndexesResource.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
 #include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
@@ -31,25 +32,18 @@ namespace {
 
 // The document's side: a camera, a recording device, the archives, and the tree calls of the
 // object set forwarded to the bar as the document forwards them.
-class TreeHost : public MobHost, public ObjectTreeHost {
+class TreeHost : public FakeMobHost, public ObjectTreeHost {
  public:
   TreeHost() {
     device = CreateRecordingDevice(std::make_shared<D3DRecorder>());
-    camera.SetProjection(0.785f, 4.0f / 3.0f, 1.0f, 5000.0f);
-    camera.SetView(0, 0, 100, 1, 1, 0, 0, 0, 1);
+    view.SetProjection(0.785f, 4.0f / 3.0f, 1.0f, 5000.0f);
+    view.SetView(0, 0, 100, 1, 1, 0, 0, 0, 1);
+    camera = &view;
   }
   ~TreeHost() override { device->Release(); }
   IDirect3DDevice9* GetDevice() override { return device; }
-  CMapCamera* GetCamera() override { return &camera; }
+  CMapCamera* GetCamera() override { return camera; }
   void RenderView() override { ++frames; }
-  CIndexesResource* GetFiguresArchive() override { return figures.IsOpened() ? &figures : nullptr; }
-  CIndexesResource* GetTexturesArchive() override { return textures.IsOpened() ? &textures : nullptr; }
-  CIndexesResource* GetRedressArchive() override { return nullptr; }
-  TerrainHeights* GetGroundHeights() override { return nullptr; }
-  BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
-  int GetPatrolSlot() override { return 0; }
-  void ShowPatrol(MobUnit&) override {}
-  void SetLookTimeText(const CString&) override {}
   void FillObjectTree(Mob& mob) override { bar->Fill(&mob); }
   void ClearObjectTree() override { bar->Clear(); }
   void AddTreeObject(ObjectEntry* e) override { bar->AddObject(e); }
@@ -58,10 +52,8 @@ class TreeHost : public MobHost, public ObjectTreeHost {
   void RemoveTreeObject(ObjectEntry* e) override { bar->RemoveObject(e); }
   void ShowObjectProperties(ObjectEntry* e) override { bar->ShowProperties(e); }
 
-  IDirect3DDevice9* device = nullptr;
-  CMapCamera camera;
-  CIndexesResource figures;
-  CIndexesResource textures;
+  CMapCamera view;
+  CIndexesResource figureArchive;
   CObjectTreeBar* bar = nullptr;
   int frames = 0;
 };
@@ -205,11 +197,11 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
   EXPECT_EQ(mob.GetSelectedObject(), &crate.world);
   EXPECT_EQ(crate.world.selected, 1u);
   EXPECT_EQ(mob.GetUndoList().size(), 1u) << "showing an object with a model records its placement";
-  const D3DXVECTOR3 eye = host.camera.GetEye();
+  const D3DXVECTOR3 eye = host.view.GetEye();
   EXPECT_FLOAT_EQ(eye.x, 40);
   EXPECT_FLOAT_EQ(eye.y, 45);
   EXPECT_FLOAT_EQ(eye.z, 2 + 7 + 25);
-  EXPECT_FLOAT_EQ(host.camera.GetTarget().y, 50);
+  EXPECT_FLOAT_EQ(host.view.GetTarget().y, 50);
 
   // The view picks the light: the tree follows with its insertion line, the camera stays.
   parent.setFocus();
@@ -218,7 +210,7 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
   EXPECT_EQ(mob.GetSelectedObject(), nullptr);
   EXPECT_EQ(crate.world.selected, 0u);
   EXPECT_EQ(tree->GetInsertMark(), bar.FindObject(mob.GetEntry(4)));
-  EXPECT_FLOAT_EQ(host.camera.GetEye().x, 40);
+  EXPECT_FLOAT_EQ(host.view.GetEye().x, 40);
   EXPECT_EQ(mob.GetUndoList().size(), 1u) << "a light records nothing";
 
   // A root clears the selection and both lists.
@@ -228,9 +220,9 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
   EXPECT_EQ(properties->GetItemCount(), 0);
 
   // Aiming with no selection does nothing.
-  host.camera.SetView(1, 2, 3, 4, 5, 6, 0, 0, 1);
+  host.view.SetView(1, 2, 3, 4, 5, 6, 0, 0, 1);
   bar.LookAtSelection();
-  EXPECT_FLOAT_EQ(host.camera.GetEye().x, 1);
+  EXPECT_FLOAT_EQ(host.view.GetEye().x, 1);
 }
 
 TEST_F(ObjectTreeBarTest, ShowsTheRowsOfEveryKind) {
@@ -338,10 +330,10 @@ TEST_F(ObjectTreeBarTest, EditingXAimsTheCameraZDoesNot) {
   Choose(1);
   Edit("X", "12");
   EXPECT_FLOAT_EQ(light.position.x, 12);
-  EXPECT_FLOAT_EQ(host.camera.GetTarget().x, 12);
+  EXPECT_FLOAT_EQ(host.view.GetTarget().x, 12);
   Edit("Z", "9");
   EXPECT_FLOAT_EQ(light.position.z, 9);
-  EXPECT_FLOAT_EQ(host.camera.GetTarget().z, 0);
+  EXPECT_FLOAT_EQ(host.view.GetTarget().z, 0);
   EXPECT_FLOAT_EQ(light.light.Position.x, 12) << "the light is rebuilt from its rows";
 }
 
@@ -377,7 +369,8 @@ class BoneListTest : public ObjectTreeBarTest {
     const std::vector<std::pair<std::string, std::string>> table = {{"bd", ""}, {"ll1", "bd"}, {"hr", "bd"}};
     const std::string path = TempDir() + "/figures.res";
     WriteBytes(path, BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
-    ASSERT_TRUE(host.figures.Open(CString(path.c_str())));
+    ASSERT_TRUE(host.figureArchive.Open(CString(path.c_str())));
+    host.figures = &host.figureArchive;
     MobFileSpec empty;
     empty.formatKind = 0;
     const std::vector<BYTE> image = BuildMobFile(empty);
