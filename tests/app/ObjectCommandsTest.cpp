@@ -150,6 +150,33 @@ TEST_F(ObjectCommandsTest, WithoutATerrainOrAnObjectFileTheCommandsDoNothing) {
   EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(ObjectCommandsTest, WithAnObjectFileTheSwitchesFlipAndSaveAsLeavesTheOwnPath) {
+  OpenMap();
+  OpenMob(Level());
+  CMenuChecks& checks = *Doc().GetMenuChecks();
+  for (UINT id : {CMenuChecks::kDrawObjects, CMenuChecks::kDrawUnits, CMenuChecks::kDrawBBox,
+                  CMenuChecks::kDrawPlayer, CMenuChecks::kParticleSources,
+                  CMenuChecks::kParticleLight, CMenuChecks::kParticleSound,
+                  CMenuChecks::kDrawRadius, CMenuChecks::kDrawPoints, CMenuChecks::kDrawAlert}) {
+    const BOOL before = checks.IsChecked(id);
+    Recorder().ClearLog();
+    ASSERT_TRUE(Execute(id));
+    EXPECT_NE(checks.IsChecked(id), before) << id;
+    EXPECT_EQ(Recorder().Count("Present"), 1) << id << " draws";
+  }
+
+  const Bytes8 original = ReadAll(mobPath);
+  const std::string other = folder + "/other.mob";
+  Doc().GetMob()->GetEntry(5)->AsLight()->name = "renamed";
+  ChooseFile(other);
+  ASSERT_TRUE(Execute(kSaveMobAs));
+  EXPECT_EQ(ReadAll(mobPath), original);
+  EXPECT_FALSE(ReadAll(other).empty());
+  EXPECT_EQ(Doc().GetMob()->GetPath(), CString(mobPath));
+  ASSERT_TRUE(Execute(kSaveMob));
+  EXPECT_EQ(ReadAll(mobPath), ReadAll(other)) << "a later Save Mob writes the file it was read from";
+}
+
 TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
   OpenMap();
   MobFileSpec spec = Level();
