@@ -354,6 +354,7 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   Mob& mob = *Doc().GetMob();
   EXPECT_TRUE(Doc().IsNameInScript("CRATE"));
   EXPECT_FALSE(Doc().IsNameInScript("lamp"));
+  EXPECT_TRUE(Doc().IsNameInScript("")) << "an empty name occurs in any script";
   const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
   ASSERT_TRUE(Execute(kScriptEdit));
   const std::string text = "Guard crate\r\n";
@@ -383,6 +384,12 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   Execute(kScriptEdit);
   EXPECT_EQ(Boxes().Boxes().size(), 1u);
   EXPECT_EQ(mob.GetScriptSection().GetSize(), 8);
+
+  // A plain script is searched as it lies.
+  const Bytes8 plain = PlainScriptSection("Open the Gate");
+  mob.GetScriptSection().SetSize(INT_PTR(plain.size()));
+  for (std::size_t i = 0; i < plain.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = plain[i];
+  EXPECT_TRUE(Doc().IsNameInScript("gate"));
 
   // Sections too short for their header hold no name and are read nowhere past their end.
   for (const Bytes8& section : {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0},
