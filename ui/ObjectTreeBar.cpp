@@ -7,6 +7,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "render/Camera.h"
+#include "render/ConvexVolume.h"
 #include "services/Error.h"
 #include "services/IndexesResource.h"
 #include "services/NumberText.h"
@@ -320,6 +321,8 @@ void CObjectTreeBar::RebuildFigure(WorldObject& world, bool loadModel) {
   if (!model) return;
   world.parts.clear();
   world.BuildFigure(model, m_mob->GetDevice());
+  // The drawing culls the object by its bounds: they follow the new parts.
+  if (world.bounds) world.bounds->SetFromParts(world.parts);
 }
 
 LRESULT CObjectTreeBar::OnBoneEndEdit(NMHDR* header) {

@@ -429,6 +429,8 @@ TEST_F(BoneListTest, ModelEditsAreCheckedAndAFigureWithoutModelStays) {
   Edit("Model 3D", "knight");
   EXPECT_EQ(statue.world.model, "knight");
   EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"bd", "ll1", "hr"}));
+  const D3DXVECTOR3* corners = statue.world.bounds->GetCorners();
+  EXPECT_NE(corners[0], corners[6]) << "the bounds follow the new parts";
   EXPECT_TRUE(Boxes().Boxes().empty());
 }
 
