@@ -27,11 +27,11 @@ namespace {
 constexpr DWORD kBlockHeaderSize = 8;
 constexpr float kPasteRayLength = 300.0f;
 
-constexpr UINT kObjectSwitches[] = {
-    CMenuChecks::kDrawObjects,     CMenuChecks::kDrawUnits,      CMenuChecks::kDrawBBox,
-    CMenuChecks::kDrawPlayer,      CMenuChecks::kParticleSources, CMenuChecks::kParticleLight,
-    CMenuChecks::kParticleSound,   CMenuChecks::kDrawRadius,     CMenuChecks::kDrawPoints,
-    CMenuChecks::kDrawAlert};
+constexpr UINT kObjectSwitches[] = {CMenuChecks::kDrawObjects,     CMenuChecks::kDrawUnits,
+                                    CMenuChecks::kDrawBBox,        CMenuChecks::kDrawPlayer,
+                                    CMenuChecks::kParticleSources, CMenuChecks::kParticleLight,
+                                    CMenuChecks::kParticleSound,   CMenuChecks::kDrawRadius,
+                                    CMenuChecks::kDrawPoints,      CMenuChecks::kDrawAlert};
 
 DWORD WordAt(const CByteArray& bytes, INT_PTR at) {
   DWORD value = 0;
@@ -273,11 +273,16 @@ void CMapDoc::ToggleObjectSwitch(UINT id) {
 void RouteObjectCommands(winui::CommandRouter& router, CMapDoc* doc) {
   using winui::RouteLevel;
   const std::pair<UINT, void (CMapDoc::*)()> commands[] = {
-      {objcmd::kOpenMob, &CMapDoc::OnFileOpenMob},       {objcmd::kSaveMob, &CMapDoc::OnFileSaveMob},
-      {objcmd::kSaveMobAs, &CMapDoc::OnFileSaveMobAs},   {objcmd::kSaveMobj, &CMapDoc::OnEditSaveMobj},
-      {objcmd::kLoadMobj, &CMapDoc::OnEditLoadMobj},     {objcmd::kCopyObject, &CMapDoc::OnEditCopyObject},
-      {objcmd::kPasteObject, &CMapDoc::OnEditPasteObject}, {objcmd::kDeleteObject, &CMapDoc::OnEditDeleteObject},
-      {objcmd::kUndo, &CMapDoc::OnEditUndo},             {objcmd::kScriptEdit, &CMapDoc::OnScriptEdit}};
+      {objcmd::kOpenMob, &CMapDoc::OnFileOpenMob},
+      {objcmd::kSaveMob, &CMapDoc::OnFileSaveMob},
+      {objcmd::kSaveMobAs, &CMapDoc::OnFileSaveMobAs},
+      {objcmd::kSaveMobj, &CMapDoc::OnEditSaveMobj},
+      {objcmd::kLoadMobj, &CMapDoc::OnEditLoadMobj},
+      {objcmd::kCopyObject, &CMapDoc::OnEditCopyObject},
+      {objcmd::kPasteObject, &CMapDoc::OnEditPasteObject},
+      {objcmd::kDeleteObject, &CMapDoc::OnEditDeleteObject},
+      {objcmd::kUndo, &CMapDoc::OnEditUndo},
+      {objcmd::kScriptEdit, &CMapDoc::OnScriptEdit}};
   for (const auto& [id, handler] : commands)
     router.SetHandler(RouteLevel::Document, id, [doc, handler = handler] { (doc->*handler)(); });
   for (UINT id : kObjectSwitches)

@@ -62,7 +62,8 @@ void FillMap(Mob& mob) {
 struct Level {
   Level() {
     FillMap(mob);
-    created = bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate);
+    created =
+        bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate);
   }
   lwtest::FakeMobHost host;
   Mob mob{&host};

@@ -2,13 +2,13 @@
 // terrain, without an object file and without a selection, copying and pasting through the copy
 // buffer, the script text file, undo and delete, and a copy, paste, edit and save sequence whose
 // file is compared byte by byte.
-#include <QCoreApplication>
-#include <QCursor>
-#include <QMouseEvent>
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
 #include <string>
 #include <vector>
 
@@ -59,8 +59,8 @@ class ObjectCommandsTest : public AppTest {
     WriteBytes(m_game + "/res/figures.res", BuildArchive({{"box.mod", mod}, {"box.bon", bon}}));
     folder = TempDir();
     launched.clear();
-    previousLauncher = win::SetShellLauncher(
-        [this](const std::string&, const std::vector<std::string>& args) {
+    previousLauncher =
+        win::SetShellLauncher([this](const std::string&, const std::vector<std::string>& args) {
           launched.push_back(args.empty() ? "" : args.front());
           return true;
         });
@@ -97,9 +97,7 @@ class ObjectCommandsTest : public AppTest {
     ASSERT_TRUE(Doc().GetMob()->IsLoaded()) << ::testing::PrintToString(BoxTexts());
   }
   // As a pick in the view: the tree selects the entry.
-  void Select(DWORD id) {
-    Frame().m_wndObjectTreeBar.SelectObject(Doc().GetMob()->GetEntry(id));
-  }
+  void Select(DWORD id) { Frame().m_wndObjectTreeBar.SelectObject(Doc().GetMob()->GetEntry(id)); }
   // The camera above the map's middle looking down, the cursor over the view's centre.
   void LookDownAtTheMap() {
     CMapCamera* camera = View().GetCamera();
@@ -174,7 +172,8 @@ TEST_F(ObjectCommandsTest, WithAnObjectFileTheSwitchesFlipAndSaveAsLeavesTheOwnP
   EXPECT_FALSE(ReadAll(other).empty());
   EXPECT_EQ(Doc().GetMob()->GetPath(), CString(mobPath));
   ASSERT_TRUE(Execute(kSaveMob));
-  EXPECT_EQ(ReadAll(mobPath), ReadAll(other)) << "a later Save Mob writes the file it was read from";
+  EXPECT_EQ(ReadAll(mobPath), ReadAll(other))
+      << "a later Save Mob writes the file it was read from";
 }
 
 TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
@@ -204,13 +203,19 @@ TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
       {"paste before any copy", 0, kPasteObject, false, {"File exception error"}},
       {"copy a game character", 1000000001, kCopyObject, false, {"Warning: Don't copy NPC"}},
       {"copy the first game ID", 1000000000, kCopyObject, false, {}},
-      {"paste, no ground under the cursor", 0, kPasteObject, true,
+      {"paste, no ground under the cursor",
+       0,
+       kPasteObject,
+       true,
        {"Warning: Нужно указать точку над поверхностью земли!"}},
   };
   for (const auto& c : cases) {
     Doc().GetMob()->ClearSelection();
     if (c.select) Select(c.select);
-    if (c.sky) LookAtTheSky(); else LookDownAtTheMap();
+    if (c.sky)
+      LookAtTheSky();
+    else
+      LookDownAtTheMap();
     const std::size_t objects = Doc().GetMob()->GetObjectMap().size();
     Boxes().Clear();
     EXPECT_TRUE(Execute(c.command));
@@ -228,7 +233,8 @@ TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
   Boxes().Clear();
   ChooseFile(folder + "/one.mobj");
   Execute(kLoadMobj);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Warning: Нужно установить камеру над поверхностью земли!"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Warning: Нужно установить камеру над поверхностью земли!"}));
   WriteBytes(folder + "/short.mobj", {1, 0, 0xB0, 0, 8, 0, 0});
   LookDownAtTheMap();
   Boxes().Clear();
@@ -246,7 +252,8 @@ TEST_F(ObjectCommandsTest, ACopyThatFailsLeavesNoBufferBehind) {
   const QDir privateFolder(QString::fromStdString(win::PrivateFolder()));
   DeleteFileA(kCopyBufferFile);
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(buffer)));  // the buffer cannot be replaced
-  const QStringList before = privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList before =
+      privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   Select(5);
   Boxes().Clear();
   ASSERT_TRUE(Execute(kCopyObject));
@@ -392,10 +399,11 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   EXPECT_TRUE(Doc().IsNameInScript("gate"));
 
   // Sections too short for their header hold no name and are read nowhere past their end.
-  for (const Bytes8& section : {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0},
-                                Bytes8{1, 2, 3}}) {
+  for (const Bytes8& section :
+       {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0}, Bytes8{1, 2, 3}}) {
     mob.GetScriptSection().SetSize(INT_PTR(section.size()));
-    for (std::size_t i = 0; i < section.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = section[i];
+    for (std::size_t i = 0; i < section.size(); ++i)
+      mob.GetScriptSection()[INT_PTR(i)] = section[i];
     EXPECT_FALSE(Doc().IsNameInScript("")) << section.size();
   }
 }

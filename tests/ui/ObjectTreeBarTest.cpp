@@ -1,8 +1,6 @@
 // The object tree bar on the offscreen platform, driven by control id: the category roots and
 // their order, selection, the camera, the property rows of every kind with their editing rules,
 // and the bone list.
-#include "ui/ObjectTreeBar.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,6 +23,7 @@
 #include "tests/support/FigureBuilder.h"
 #include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/ObjectTreeBar.h"
 #include "ui/ObjectTreeHost.h"
 
 namespace lwtest {
@@ -58,7 +57,6 @@ class TreeHost : public FakeMobHost, public ObjectTreeHost {
   int frames = 0;
 };
 
-
 std::vector<std::uint8_t> ModImage(const std::vector<std::pair<std::string, std::string>>& table) {
   std::vector<ArchiveMember> members{{"knight", BuildPartTable(table)}};
   for (const auto& [part, parent] : table) members.push_back({part, BuildFigure(QuadFigure())});
@@ -77,7 +75,8 @@ class ObjectTreeBarTest : public testing::Test {
   void SetUp() override {
     Boxes().Clear();
     host.bar = &bar;
-    ASSERT_TRUE(bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate));
+    ASSERT_TRUE(
+        bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate));
     bar.SetHost(&host);
     tree = bar.GetDlgItemAs<CTreeCtrl>(CObjectTreeBar::kTreeId);
     properties = bar.GetDlgItemAs<CListCtrl>(CObjectTreeBar::kPropertyListId);
@@ -145,7 +144,8 @@ class ObjectTreeBarTest : public testing::Test {
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;
-    for (int i = 0; i < properties->GetItemCount(); ++i) out.push_back(properties->GetItemText(i, 1));
+    for (int i = 0; i < properties->GetItemCount(); ++i)
+      out.push_back(properties->GetItemText(i, 1));
     return out;
   }
 
@@ -172,7 +172,8 @@ TEST_F(ObjectTreeBarTest, FillsSixRootsAndSortsEachIgnoringCase) {
     roots.push_back(tree->GetItemText(r));
     EXPECT_EQ(tree->GetItemData(r), 0u);
   }
-  EXPECT_EQ(roots, (std::vector<std::string>{"Units", "Objects", "Levers", "Traps", "Flames", "Particles"}));
+  EXPECT_EQ(roots, (std::vector<std::string>{"Units", "Objects", "Levers", "Traps", "Flames",
+                                             "Particles"}));
   EXPECT_EQ(Children(bar.GetCategoryRoot(0)), (std::vector<std::string>{"a", "B"}));
   EXPECT_EQ(Children(bar.GetCategoryRoot(1)), (std::vector<std::string>{"Z"}));
   EXPECT_EQ(Children(bar.GetCategoryRoot(2)), (std::vector<std::string>{"gate"}));
@@ -226,9 +227,10 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
 }
 
 TEST_F(ObjectTreeBarTest, ShowsTheRowsOfEveryKind) {
-  const std::vector<std::string> world = {"Global Variable", "Name2", "Model 3D", "Texture1",
-                                          "Texture2", "Quest", "ID", "Player", "Type", "Strength",
-                                          "Grace", "Tall", "X", "Y", "Z"};
+  const std::vector<std::string> world = {
+      "Global Variable", "Name2", "Model 3D", "Texture1", "Texture2",
+      "Quest",           "ID",    "Player",   "Type",     "Strength",
+      "Grace",           "Tall",  "X",        "Y",        "Z"};
   auto with = [&](std::vector<std::string> own, bool addWorld) {
     if (addWorld) own.insert(own.end(), world.begin(), world.end());
     return own;
@@ -252,9 +254,11 @@ TEST_F(ObjectTreeBarTest, ShowsTheRowsOfEveryKind) {
       {4, with({"Flame sound", "Flame size", "Offset X", "Offset Y", "Offset Z"}, true)},
       {5, with({"As Open", "Key", "Sleight", "0200", "0300", "0400", "0700", "0800"}, true)},
       {6, with({"Name", "ID", "0600", "Light size", "Red color", "Green color", "Blue color", "X",
-                "Y", "Z"}, false)},
+                "Y", "Z"},
+               false)},
       {7, with({"Name", "Sound path", "ID", "0400", "0600", "0700", "0B00", "0D00", "0E00", "X",
-                "Y", "Z"}, false)},
+                "Y", "Z"},
+               false)},
       {8, with({"Name", "ID", "0600", "0700", "X", "Y", "Z"}, false)},
   };
   for (const auto& c : cases) {
@@ -271,8 +275,8 @@ TEST_F(ObjectTreeBarTest, IdEditsFollowTheRulesAndReKeyTheMap) {
   const struct {
     const char* typed;
     DWORD stored;  // 0: refused, the object keeps 7
-  } cases[] = {{"7", 7},       {"50", 121},     {"120", 121},   {"500", 500},
-               {"-5", 0xFFFFFFFBu}, {"1500000000", 0}, {"abc", 121}};
+  } cases[] = {{"7", 7},          {"50", 121}, {"120", 121}, {"500", 500}, {"-5", 0xFFFFFFFBu},
+               {"1500000000", 0}, {"abc", 121}};
   for (const auto& c : cases) {
     mob.Clear();
     Add<MobObject>(kKindObject, 7, "crate");
@@ -366,9 +370,11 @@ class BoneListTest : public ObjectTreeBarTest {
  protected:
   void SetUp() override {
     ObjectTreeBarTest::SetUp();
-    const std::vector<std::pair<std::string, std::string>> table = {{"bd", ""}, {"ll1", "bd"}, {"hr", "bd"}};
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"bd", ""}, {"ll1", "bd"}, {"hr", "bd"}};
     const std::string path = TempDir() + "/figures.res";
-    WriteBytes(path, BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
+    WriteBytes(path,
+               BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
     ASSERT_TRUE(host.figureArchive.Open(CString(path.c_str())));
     host.figures = &host.figureArchive;
     MobFileSpec empty;
@@ -421,7 +427,8 @@ TEST_F(BoneListTest, ModelEditsAreCheckedAndAFigureWithoutModelStays) {
   bar.Fill(&mob);
   Choose(1);
   Edit("Strength", "0.5");
-  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"old"})) << "no model: nothing is rebuilt";
+  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"old"}))
+      << "no model: nothing is rebuilt";
   EditBone(0, "1");
 
   Edit("Model 3D", "cart");
