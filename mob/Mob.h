@@ -163,11 +163,16 @@ class Mob {
   // Moves the file's sections, objects, selection and undo records out of the Mob, or back.
   void TakeState(State& out);
   void PutState(State& in);
-  // Splits an image into the section arrays; FALSE on a wrong header or section.
-  BOOL ParseSections(const BYTE* data, std::size_t size);
-  // Makes the objects of the objects section; FALSE at the first malformed block.
-  BOOL ParseObjectSection();
-  void BuildObjectSection();
+  // Splits an image into the section arrays; FALSE on a wrong header or section. The objects
+  // section is not copied: objects is where it lies in the image (header included).
+  BOOL ParseSections(const BYTE* data, std::size_t size, const BYTE*& objects,
+                     std::size_t& objectsSize);
+  // Makes the objects of an objects section; FALSE at the first malformed block.
+  BOOL ParseObjectSection(const BYTE* section, std::size_t length);
+  // The objects section rebuilt from the object map in ascending ID order: its size, and its
+  // bytes written at the cursor.
+  std::size_t ObjectSectionSize() const;
+  void WriteObjectSection(BYTE* cursor, std::size_t size) const;
   // The object of a block, added to the map; throws the block error; null for an unknown kind.
   ObjectEntry* MakeObject(const BYTE* data, std::size_t available, const D3DXVECTOR3* pastePoint);
   // The ID an added object gets, and the highest ID raised by it.

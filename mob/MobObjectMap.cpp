@@ -250,15 +250,18 @@ BOOL Mob::WriteObject(const CString& path, DWORD id) {
   return TRUE;
 }
 
-void Mob::BuildObjectSection() {
+std::size_t Mob::ObjectSectionSize() const {
   std::size_t total = kBlockHeader;
   for (const auto& [id, entry] : m_objects)
     VisitKind(entry, [&](const auto& object) { total += object.GetSize(); });
-  m_objectsSection.SetSize(INT_PTR(total));
-  BYTE* cursor = m_objectsSection.GetData();
-  const DWORD header[2] = {kObjectsSectionId, DWORD(total)};
+  return total;
+}
+
+void Mob::WriteObjectSection(BYTE* cursor, std::size_t size) const {
+  const DWORD header[2] = {kObjectsSectionId, DWORD(size)};
   std::memcpy(cursor, header, sizeof header);
   cursor += sizeof header;
+  // An entry of an unknown kind writes nothing.
   for (const auto& [id, entry] : m_objects)
     VisitKind(entry, [&](const auto& object) { object.WriteTo(&cursor); });
 }
