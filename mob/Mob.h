@@ -213,6 +213,9 @@ class Mob {
   CIndexesResource* m_texturesArchive = nullptr;
   MobHost* m_host;
   bool m_modified = false;
+  // The three marker figures as read from the figures archive (empty when it has none), read
+  // once rather than once per marker.
+  std::map<std::string, std::vector<BYTE>> m_markerFigures;
   // Models already reported missing during the current load, each named once.
   std::vector<std::string> m_warnedModels;
 };

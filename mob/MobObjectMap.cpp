@@ -156,11 +156,17 @@ void Mob::PrepareMarker(DWORD kind, KindObject& object, const D3DXVECTOR3* paste
     position->y = pastePoint->y;
     if (light) light->UpdateLight();
   }
-  std::unique_ptr<BYTE[]> figure;
-  DWORD size = 0;
-  if (m_figures != nullptr && m_figures->IsOpened() && m_figures->Read(figureName, figure, size)) {
-    const BYTE* cursor = figure.get();
-    if (marker->Parse(cursor, size, 0, 0, 0)) {
+  auto cached = m_markerFigures.find(figureName);
+  if (cached == m_markerFigures.end() && m_figures != nullptr && m_figures->IsOpened()) {
+    std::unique_ptr<BYTE[]> figure;
+    DWORD size = 0;
+    std::vector<BYTE> bytes;
+    if (m_figures->Read(figureName, figure, size)) bytes.assign(figure.get(), figure.get() + size);
+    cached = m_markerFigures.emplace(figureName, std::move(bytes)).first;
+  }
+  if (cached != m_markerFigures.end() && !cached->second.empty()) {
+    const BYTE* cursor = cached->second.data();
+    if (marker->Parse(cursor, cached->second.size(), 0, 0, 0)) {
       marker->CreateBoundsBox();
       marker->Prepare(m_device);
     }
