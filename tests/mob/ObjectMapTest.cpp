@@ -128,6 +128,9 @@ TEST_F(ObjectMap, ChangingAnIdReKeysTheEntryInPlace) {
   Mob mob(&host);
   ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(lwtest::OneOfEachKind())));
   ObjectEntry* unit = mob.GetEntry(2);
+  EXPECT_EQ(unit->GetWorldObject(), &unit->AsUnit()->world);
+  EXPECT_EQ(mob.GetEntry(6)->GetWorldObject(), nullptr);  // a light has none
+  EXPECT_EQ(unit->AsLight(), nullptr);
   mob.SetModified(false);
   EXPECT_FALSE(mob.ChangeObjectId(2, 3));   // another object's
   EXPECT_FALSE(mob.ChangeObjectId(99, 100));  // none there
