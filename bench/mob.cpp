@@ -2,6 +2,8 @@
 // same bytes, and saving it (built, written beside, made durable and renamed) against a plain
 // write and fsync of the same bytes. The ratios are printed at the end. No archives are open, so
 // objects get no model parts: this times the object file itself.
+#include "mob/Mob.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,7 +16,6 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "platform/win/File.h"
 #include "platform/win/MessageBox.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kObjects = 20000;
-
 
 void AppendSection(std::vector<BYTE>& file, DWORD id, std::size_t payload) {
   const DWORD header[2] = {id, DWORD(8 + payload)};

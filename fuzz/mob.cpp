@@ -1,11 +1,12 @@
 // An object file: whatever the bytes, loading ends with a loaded object set or a refused file,
 // never a crash, an overrun or an unbounded allocation. A file that loads saves an image that
 // loads again and saves the same bytes.
+#include "mob/Mob.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "platform/win/Exception.h"
 #include "platform/win/MessageBox.h"

@@ -81,9 +81,9 @@ void Mob::TakeState(State& out) {
   out.objects = std::exchange(m_objects, {});
   out.loaded = std::exchange(m_loaded, FALSE);
   out.modified = std::exchange(m_modified, false);
-  for (CByteArray* section : {&m_script, &m_diplomacy, &m_second, &m_sectionABD0, &m_section1E00,
-                              &m_sectionE000, &m_sectionF000, &m_objectsSection,
-                              &m_section31415926})
+  for (CByteArray* section :
+       {&m_script, &m_diplomacy, &m_second, &m_sectionABD0, &m_section1E00, &m_sectionE000,
+        &m_sectionF000, &m_objectsSection, &m_section31415926})
     section->RemoveAll();
 }
 
@@ -142,8 +142,7 @@ BOOL Mob::Load(CFile& file) {
   return LoadImage(image.get(), done, title, path);
 }
 
-BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title,
-                    const CString& path) {
+BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title, const CString& path) {
   if (m_host != nullptr) {
     m_device = m_host->GetDevice();
     m_figures = m_host->GetFiguresArchive();
@@ -205,13 +204,12 @@ BOOL Mob::ParseSections(const BYTE* data, std::size_t size, const BYTE*& objects
     return true;
   };
   if (!take(m_script, true, 0) || !take(m_second, true, 0)) return FALSE;
-  if (extended && (!take(m_diplomacy, false, kDiplomacySectionId) ||
-                   !take(m_sectionABD0, false, 0x0000ABD0)))
+  if (extended &&
+      (!take(m_diplomacy, false, kDiplomacySectionId) || !take(m_sectionABD0, false, 0x0000ABD0)))
     return FALSE;
   if (!take(m_section1E00, false, 0x00001E00)) return FALSE;
   if (extended && !take(m_sectionE000, false, 0x0000E000)) return FALSE;
-  if (!take(m_sectionF000, false, 0x0000F000) ||
-      !take(m_objectsSection, false, kObjectsSectionId))
+  if (!take(m_sectionF000, false, 0x0000F000) || !take(m_objectsSection, false, kObjectsSectionId))
     return FALSE;
   if (extended && m_headerLength < size && !take(m_section31415926, false, kLastSectionId))
     return FALSE;
@@ -253,9 +251,8 @@ BOOL Mob::BuildFileImage(std::vector<BYTE>& image) {
   if (m_script.IsEmpty() && !ImportScript()) return FALSE;
   // The image is sized once; the objects section is built in its place from the object map.
   const std::size_t objects = ObjectSectionSize();
-  const CByteArray* before[] = {&m_script,      &m_second,      &m_diplomacy,
-                                &m_sectionABD0, &m_section1E00, &m_sectionE000,
-                                &m_sectionF000};
+  const CByteArray* before[] = {&m_script,      &m_second,      &m_diplomacy,  &m_sectionABD0,
+                                &m_section1E00, &m_sectionE000, &m_sectionF000};
   std::size_t total = kFileHeader + objects + std::size_t(m_section31415926.GetSize());
   for (const CByteArray* section : before) total += std::size_t(section->GetSize());
   image.resize(total);

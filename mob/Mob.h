@@ -32,8 +32,8 @@ inline constexpr int kPlayerCount = 32;
 
 // One undo record: a WorldObject kind's placement when it became the selection.
 struct ObjectStateRecord {
-  DWORD kind = 0;                      // the entry's ObjectKind
-  KindObject* object = nullptr;        // the entry's object (not owned)
+  DWORD kind = 0;                // the entry's ObjectKind
+  KindObject* object = nullptr;  // the entry's object (not owned)
   D3DXQUATERNION rotation{0, 0, 0, 1};
   D3DXVECTOR3 position{0, 0, 0};
   float groundHeight = 0;
@@ -197,7 +197,7 @@ class Mob {
   DWORD m_formatKind = 0;
   CString m_title;
   CString m_path;
-  IDirect3DDevice9* m_device = nullptr;                  // the view's, taken at each load
+  IDirect3DDevice9* m_device = nullptr;  // the view's, taken at each load
   std::array<std::unique_ptr<CText3D>, kPlayerCount> m_labels;
   DWORD m_highestId = 0;
   WorldObject* m_selectedObject = nullptr;
@@ -209,7 +209,7 @@ class Mob {
   std::map<std::string, IDirect3DTexture9*> m_textures;  // released by the Mob
   ObjectMap m_objects;
   BOOL m_loaded = FALSE;
-  CIndexesResource* m_figures = nullptr;                 // the document's, taken at each load
+  CIndexesResource* m_figures = nullptr;  // the document's, taken at each load
   CIndexesResource* m_texturesArchive = nullptr;
   MobHost* m_host;
   bool m_modified = false;

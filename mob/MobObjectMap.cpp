@@ -19,15 +19,32 @@ constexpr DWORD kBlockHeader = 8;
 template <class F>
 bool VisitKind(DWORD kind, KindObject& object, F&& f) {
   switch (kind) {
-    case kKindObject: f(static_cast<MobObject&>(object)); return true;
-    case kKindUnit: f(static_cast<MobUnit&>(object)); return true;
-    case kKindLever: f(static_cast<MobLever&>(object)); return true;
-    case kKindTrap: f(static_cast<MobTrap&>(object)); return true;
-    case kKindFlame: f(static_cast<MobFlame&>(object)); return true;
-    case kKindLight: f(static_cast<MobLight&>(object)); return true;
-    case kKindSound: f(static_cast<MobSound&>(object)); return true;
-    case kKindParticleSource: f(static_cast<MobParticleSource&>(object)); return true;
-    default: return false;
+    case kKindObject:
+      f(static_cast<MobObject&>(object));
+      return true;
+    case kKindUnit:
+      f(static_cast<MobUnit&>(object));
+      return true;
+    case kKindLever:
+      f(static_cast<MobLever&>(object));
+      return true;
+    case kKindTrap:
+      f(static_cast<MobTrap&>(object));
+      return true;
+    case kKindFlame:
+      f(static_cast<MobFlame&>(object));
+      return true;
+    case kKindLight:
+      f(static_cast<MobLight&>(object));
+      return true;
+    case kKindSound:
+      f(static_cast<MobSound&>(object));
+      return true;
+    case kKindParticleSource:
+      f(static_cast<MobParticleSource&>(object));
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -38,25 +55,38 @@ bool VisitKind(const ObjectEntry& entry, F&& f) {
 
 std::unique_ptr<KindObject> CreateKind(DWORD kind) {
   switch (kind) {
-    case kKindObject: return std::make_unique<MobObject>();
-    case kKindUnit: return std::make_unique<MobUnit>();
-    case kKindLever: return std::make_unique<MobLever>();
-    case kKindTrap: return std::make_unique<MobTrap>();
-    case kKindFlame: return std::make_unique<MobFlame>();
-    case kKindLight: return std::make_unique<MobLight>();
-    case kKindSound: return std::make_unique<MobSound>();
-    case kKindParticleSource: return std::make_unique<MobParticleSource>();
-    default: return nullptr;
+    case kKindObject:
+      return std::make_unique<MobObject>();
+    case kKindUnit:
+      return std::make_unique<MobUnit>();
+    case kKindLever:
+      return std::make_unique<MobLever>();
+    case kKindTrap:
+      return std::make_unique<MobTrap>();
+    case kKindFlame:
+      return std::make_unique<MobFlame>();
+    case kKindLight:
+      return std::make_unique<MobLight>();
+    case kKindSound:
+      return std::make_unique<MobSound>();
+    case kKindParticleSource:
+      return std::make_unique<MobParticleSource>();
+    default:
+      return nullptr;
   }
 }
 
 DWORD* IdField(DWORD kind, KindObject& object) {
   if (WorldObject* world = GetWorldObjectOfEntry(kind, &object)) return &world->id;
   switch (kind) {
-    case kKindLight: return &static_cast<MobLight&>(object).id;
-    case kKindSound: return &static_cast<MobSound&>(object).id;
-    case kKindParticleSource: return &static_cast<MobParticleSource&>(object).id;
-    default: return nullptr;
+    case kKindLight:
+      return &static_cast<MobLight&>(object).id;
+    case kKindSound:
+      return &static_cast<MobSound&>(object).id;
+    case kKindParticleSource:
+      return &static_cast<MobParticleSource&>(object).id;
+    default:
+      return nullptr;
   }
 }
 

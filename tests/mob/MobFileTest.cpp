@@ -1,12 +1,11 @@
 // The object file as a whole: its sections for both format kinds, loading and saving.
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "mob/Mob.h"
 #include "mob/MobScript.h"
@@ -132,14 +131,16 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
   lwtest::PatchU32At(garbageNine, U32At(good, 4), 0x31415927);
   const Case cases[] = {
       {"empty", {}, {"Wrong format file level.mob", "Wrong mob  level.mob"}},
-      {"header cut short", Bytes8(good.begin(), good.begin() + 15),
+      {"header cut short",
+       Bytes8(good.begin(), good.begin() + 15),
        {"Wrong format file level.mob", "Wrong mob  level.mob"}},
       {"wrong magic", patched(0, 0xA001), {"Wrong format file level.mob", "Wrong mob  level.mob"}},
       {"section length below 8", patched(20, 7), {"Wrong mob  level.mob"}},
       {"section past the end", patched(20, 0x7FFFFFFF), {"Wrong mob  level.mob"}},
       {"diplomacy of another id", patched(diplomacy, 0xDDDDDDD2), {"Wrong mob  level.mob"}},
       {"section 9 of another id", garbageNine, {"Wrong mob  level.mob"}},
-      {"file ends after the header", Bytes8(good.begin(), good.begin() + 16),
+      {"file ends after the header",
+       Bytes8(good.begin(), good.begin() + 16),
        {"Wrong mob  level.mob"}},
   };
   for (const Case& c : cases) {

@@ -57,15 +57,12 @@ TEST_F(Models, PartsFollowTheBoneListOrThePartTable) {
 
 TEST_F(Models, OffsetsAddUpThroughThePartTable) {
   const lwtest::Links chain = {{"a", ""}, {"b", "a"}, {"c", "b"}, {"d", "nobody"}};
-  UseFigures(lwtest::ModelMembers("m", chain,
-                                  {{"a", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({1, 0, 0})},
-                                   {"b", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({0, 2, 0})},
-                                   {"c", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({0, 0, 4})},
-                                   {"d", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({8, 0, 0})}}));
+  UseFigures(lwtest::ModelMembers(
+      "m", chain,
+      {{"a", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({1, 0, 0})},
+       {"b", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 2, 0})},
+       {"c", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 0, 4})},
+       {"d", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({8, 0, 0})}}));
   Mob mob(&host);
   const WorldObject& forward = LoadOne(mob, "m", {"a", "b", "c", "d"});
   const D3DXVECTOR3 c = forward.GetPartOffset("c");
@@ -85,8 +82,11 @@ TEST_F(Models, LegHeightOfUnits) {
   empty.indices = {0};
   empty.boxMax = lwtest::SameVariants({0, 0, 0.5f});
   UseFigures(lwtest::ModelMembers("orc", {},
-                                  {{"bd", tallFigure}, {"ll1", lwtest::BuildFigure(empty)},
-                                   {"bd02"}, {"ll4", tallFigure}, {"noofs", tallFigure, {}}}));
+                                  {{"bd", tallFigure},
+                                   {"ll1", lwtest::BuildFigure(empty)},
+                                   {"bd02"},
+                                   {"ll4", tallFigure},
+                                   {"noofs", tallFigure, {}}}));
   Mob mob(&host);
   const WorldObject& unit = LoadOne(mob, "orc", {"bd", "ll1", "bd02", "ll4", "noofs"}, true);
   EXPECT_EQ(Names(unit), (std::vector<std::string>{"bd", "ll1", "bd02", "ll4", "noofs"}));
@@ -106,7 +106,8 @@ TEST_F(Models, ObjectsWithoutTheirModelAreKept) {
   const auto shortTable = lwtest::BuildArchive({{"shorttable", {5, 0, 0, 0}}});
   members.push_back({"shorttable.mod", shortTable});
   members.push_back({"shorttable.bon", members[1].data});
-  members.push_back({"notable.mod", lwtest::BuildArchive({{"p", lwtest::BuildFigure(lwtest::QuadFigure())}})});
+  members.push_back(
+      {"notable.mod", lwtest::BuildArchive({{"p", lwtest::BuildFigure(lwtest::QuadFigure())}})});
   members.push_back({"notable.bon", members[1].data});
   UseFigures(members);
 
@@ -125,9 +126,9 @@ TEST_F(Models, ObjectsWithoutTheirModelAreKept) {
   const Bytes8 file = lwtest::BuildMobFile(spec);
   Mob mob(&host);
   ASSERT_TRUE(Load(mob, file));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{
-                           "Can't load model missing", "Can't load model nobon",
-                           "Can't load model shorttable", "Can't load model notable"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Can't load model missing", "Can't load model nobon",
+                                      "Can't load model shorttable", "Can't load model notable"}));
   EXPECT_EQ(mob.GetObjectMap().size(), 8u);
   EXPECT_TRUE(mob.GetEntry(1)->GetWorldObject()->parts.empty());
   EXPECT_EQ(mob.GetEntry(5)->GetWorldObject()->parts.size(), 1u);

@@ -76,7 +76,15 @@ TEST(ObjectKinds, FixedLayoutsAsTheFormatGivesThem) {
   ASSERT_EQ(cursor, bytes.data() + 61);
   lwtest::ByteBuilder expected;
   expected.U32(0xBBBE0000).U32(61).U32(0xBBBE0001).U32(20).F32(1).F32(2).F32(3);
-  expected.U32(0xBBBE0002).U32(12).U32(5).U32(0xBBBE0003).U32(12).U32(0).U32(0xBBBE0004).U32(9).U8(0);
+  expected.U32(0xBBBE0002)
+      .U32(12)
+      .U32(5)
+      .U32(0xBBBE0003)
+      .U32(12)
+      .U32(0)
+      .U32(0xBBBE0004)
+      .U32(9)
+      .U8(0);
   EXPECT_EQ(Bytes8(bytes.begin(), bytes.end()), expected.bytes());
 
   // Trap records: length words leave out the count.
