@@ -97,7 +97,8 @@ class Mob {
   BOOL DeleteObject(DWORD id);
   // Gives the object of oldId the ID newId, writing it into the object and moving its entry
   // (which keeps its address) to the new key. Refused (FALSE) when oldId is absent or newId is
-  // another object's; newId == oldId is accepted. Raises the highest ID as adding does.
+  // another object's; newId == oldId is accepted and changes nothing. Raises the highest ID as
+  // adding does.
   BOOL ChangeObjectId(DWORD oldId, DWORD newId);
   // Writes one object as a single-object file at path, beside and renamed as Save does; FALSE
   // (after the box for a failed write) when the ID is absent or the write fails.

@@ -251,14 +251,12 @@ BOOL Mob::DeleteObject(DWORD id) {
 BOOL Mob::ChangeObjectId(DWORD oldId, DWORD newId) {
   const auto it = m_objects.find(oldId);
   if (it == m_objects.end()) return FALSE;
-  if (newId != oldId) {
-    if (m_objects.count(newId) != 0) return FALSE;
-    // The node keeps its address when its key changes, so the tree's pointers stay good.
-    auto node = m_objects.extract(it);
-    node.key() = newId;
-    m_objects.insert(std::move(node));
-  }
-  ObjectEntry& entry = m_objects.find(newId)->second;
+  if (newId == oldId) return TRUE;
+  if (m_objects.count(newId) != 0) return FALSE;
+  // The node keeps its address when its key changes, so the tree's pointers stay good.
+  auto node = m_objects.extract(it);
+  node.key() = newId;
+  ObjectEntry& entry = m_objects.insert(std::move(node)).position->second;
   if (DWORD* id = IdField(entry.kind, *entry.object)) *id = newId;
   if (m_highestId < newId && newId < kFirstGameId) m_highestId = newId;
   m_modified = true;

@@ -138,6 +138,7 @@ TEST_F(ObjectMap, ChangingAnIdReKeysTheEntryInPlace) {
   mob.SetModified(false);
   EXPECT_FALSE(mob.ChangeObjectId(2, 3));     // another object's
   EXPECT_FALSE(mob.ChangeObjectId(99, 100));  // none there
+  EXPECT_TRUE(mob.ChangeObjectId(2, 2));
   EXPECT_FALSE(mob.IsModified());
   ASSERT_TRUE(mob.ChangeObjectId(2, 50));
   EXPECT_TRUE(mob.IsModified());
