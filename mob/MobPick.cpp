@@ -127,7 +127,8 @@ void Mob::ClearSelection() {
 BOOL Mob::PickObject(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, char* status,
                      std::size_t statusSize) {
   ClearSelection();
-  for (auto& [id, entry] : m_objects) {
+  for (auto& item : m_objects) {
+    ObjectEntry& entry = item.second;  // a local the marker lambda below can capture
     if (WorldObject* object = entry.GetWorldObject()) {
       if (!object->HitTestBoxes(origin, direction) &&
           !object->HitTestTriangles(origin, direction))
