@@ -166,5 +166,39 @@ TEST_F(ViewObjects, TheWheelTurnsTheSelectionAndTheRightButtonClearsIt) {
   EXPECT_STREQ(View().GetObjectInfo(), "");
 }
 
+// Shift with the left button on the selection turns it with the arcball; Shift alone, without
+// such a drag, leaves its rotation as it is.
+TEST_F(ViewObjects, ShiftDraggingTurnsTheSelection) {
+  const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
+  Press(object);
+  Release(object);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  const D3DXQUATERNION turned(0, 0, std::sin(0.3f), std::cos(0.3f));
+  World(1).rotation = turned;
+  QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  Send(shift);
+  QMouseEvent move(QEvent::MouseMove, QPointF(object + QPoint(30, 0)),
+                   QPointF(View().mapToGlobal(object + QPoint(30, 0))), Qt::NoButton,
+                   Qt::NoButton, Qt::ShiftModifier);
+  Send(move);
+  EXPECT_EQ(World(1).rotation, turned);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(object), QPointF(View().mapToGlobal(object)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  press.setTimestamp(m_time += 1000);
+  Send(press);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(object + QPoint(40, 0)),
+                   QPointF(View().mapToGlobal(object + QPoint(40, 0))), Qt::NoButton,
+                   Qt::LeftButton, Qt::ShiftModifier);
+  Send(drag);
+  const D3DXQUATERNION& q = World(1).rotation;
+  EXPECT_FALSE(q == turned);
+  EXPECT_NEAR(D3DXQuaternionLength(&q), 1.0f, 1e-5);
+  // The Shift drag turns; it does not move the object.
+  EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  Send(up);
+}
+
 }  // namespace
 }  // namespace lwtest
