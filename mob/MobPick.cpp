@@ -25,6 +25,37 @@ BOOL MarkerHit(const CFigure* marker, const D3DXVECTOR3& position, const D3DXVEC
   return D3DXBoxBoundProbe(&a, &b, &origin, &direction);
 }
 
+// Whether the ray can meet any triangle of the part: it must pass through the sphere around the
+// box of the part's vertices, placed and grown by the part's matrix, with a margin for rounding.
+// Only a ray that passes the sphere by more than the margin skips the triangles, so the answer
+// of the triangle test is never changed, only spared for the many parts a pick passes by.
+bool MayHitVertices(const CFigure& part, const D3DXMATRIX& world, const D3DXVECTOR3& origin,
+                    const D3DXVECTOR3& direction) {
+  const D3DXVECTOR3& low = part.GetVertexMin();
+  const D3DXVECTOR3& high = part.GetVertexMax();
+  const D3DXVECTOR3 middle((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2);
+  D3DXVECTOR3 centre;
+  D3DXVec3TransformCoord(&centre, &middle, &world);
+  // The 3 x 3 part's largest stretch is at most its Frobenius norm.
+  double stretch = 0;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) stretch += double(world.m[r][c]) * double(world.m[r][c]);
+  const D3DXVECTOR3 half = high - middle;
+  const double radius = std::sqrt(stretch) * std::sqrt(double(D3DXVec3Dot(&half, &half)));
+  const double reach = std::fabs(world._41) + std::fabs(world._42) + std::fabs(world._43) +
+                       radius + 1.0;
+  if (!std::isfinite(reach)) return true;
+  const double bound = radius + reach * 1e-4;
+  const double ox = double(centre.x) - origin.x, oy = double(centre.y) - origin.y,
+               oz = double(centre.z) - origin.z;
+  const double dd = double(direction.x) * direction.x + double(direction.y) * direction.y +
+                    double(direction.z) * direction.z;
+  double t = dd > 0 ? (ox * direction.x + oy * direction.y + oz * direction.z) / dd : 0.0;
+  if (t < 0) t = 0;
+  const double ex = ox - t * direction.x, ey = oy - t * direction.y, ez = oz - t * direction.z;
+  return ex * ex + ey * ey + ez * ez <= bound * bound;
+}
+
 }  // namespace
 
 BOOL WorldObject::HitTestBoxes(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const {
@@ -49,6 +80,7 @@ BOOL WorldObject::HitTestTriangles(const D3DXVECTOR3& origin,
     const D3DXMATRIX world = mobplace::PartMatrix(*this, rotation, *part);
     const std::vector<FigureVertex>& vertices = part->GetRenderVertices();
     const std::vector<WORD>& indices = part->GetIndices();
+    if (vertices.empty() || !MayHitVertices(*part, world, origin, direction)) continue;
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
       D3DXVECTOR3 corner[3];
       bool inside = true;

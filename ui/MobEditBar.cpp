@@ -1,6 +1,7 @@
 #include "ui/MobEditBar.h"
 
 #include <cstdio>
+#include <functional>
 
 #include "mob/Mob.h"
 #include "mob/MobObjects.h"
@@ -179,12 +180,33 @@ void CMobEditBar::SetLookTimeText(const CString& text) {
 
 namespace {
 
+void MarkModified(EditBarsHost* host) {
+  if (Mob* mob = host ? host->GetMob() : nullptr) mob->SetModified(true);
+}
+
 // Marks the object set changed when a bar edit changed what the record holds.
 template <class T>
 void Store(T& field, T value, EditBarsHost* host) {
   if (field == value) return;
   field = value;
-  if (Mob* mob = host ? host->GetMob() : nullptr) mob->SetModified(true);
+  MarkModified(host);
+}
+
+// What an edit can change of the route: its points and look points, counted.
+std::size_t RouteSize(const UnitLogic& logic) {
+  std::size_t size = logic.points.size();
+  for (const auto& point : logic.points) size += point ? point->looks.size() : 0;
+  return size;
+}
+
+// The look point the record's tag names, if it names one inside the route.
+const LookPoint* SelectedLook(const UnitLogic& logic) {
+  const SelectionTag tag = logic.selectionTag;
+  if (tag == kNoSelection || (tag >> 16) == 0 || SelectionTagLook(tag) == 0) return nullptr;
+  const std::size_t point = SelectionTagPoint(tag), look = SelectionTagLook(tag) - 1;
+  if (point >= logic.points.size() || !logic.points[point]) return nullptr;
+  const auto& looks = logic.points[point]->looks;
+  return look < looks.size() ? looks[look].get() : nullptr;
 }
 
 }  // namespace
@@ -192,7 +214,10 @@ void Store(T& field, T value, EditBarsHost* host) {
 void CMobEditBar::OnLookTimeChange() {
   UnitLogic* logic = GetCurrentLogic();
   if (logic == nullptr || m_lookTime == nullptr) return;
+  const LookPoint* look = SelectedLook(*logic);
+  const DWORD before = look ? look->lookTime : 0;
   logic->SetLookTime(DWORD(TextToInt(CString(m_lookTime->GetWindowText().c_str()))));
+  if (look && look->lookTime != before) MarkModified(m_host);
 }
 
 void CMobEditBar::OnPatrolRadiusChange() {
@@ -211,14 +236,6 @@ void CMobEditBar::OnPatrolAlertChange() {
   Render();
 }
 
-void CMobEditBar::OnPatrolTypeChange() {
-  UnitLogic* logic = GetCurrentLogic();
-  if (logic == nullptr || m_type == nullptr) return;
-  logic->SetType(DWORD(m_type->GetCurSel()));
-  ClearCaches(*logic, kRouteStale);
-  Render();
-}
-
 void CMobEditBar::OnPatrolBehaviourChange() {
   UnitLogic* logic = GetCurrentLogic();
   if (logic == nullptr || m_behaviour == nullptr) return;
@@ -226,36 +243,39 @@ void CMobEditBar::OnPatrolBehaviourChange() {
   Render();
 }
 
-void CMobEditBar::OnPatrolPointAdd() {
+// The route edits: each goes through the record's own operation, clears the route markers and
+// draws; the object set counts as changed when the type or the route changed.
+void CMobEditBar::EditRoute(const std::function<void(UnitLogic&)>& edit) {
   UnitLogic* logic = GetCurrentLogic();
   if (logic == nullptr) return;
-  logic->AddPatrolPoint();
+  const DWORD type = logic->type;
+  const std::size_t size = RouteSize(*logic);
+  edit(*logic);
+  if (logic->type != type || RouteSize(*logic) != size) MarkModified(m_host);
   ClearCaches(*logic, kRouteStale);
   Render();
+}
+
+void CMobEditBar::OnPatrolTypeChange() {
+  if (m_type == nullptr) return;
+  const DWORD type = DWORD(m_type->GetCurSel());
+  EditRoute([type](UnitLogic& logic) { logic.SetType(type); });
+}
+
+void CMobEditBar::OnPatrolPointAdd() {
+  EditRoute([](UnitLogic& logic) { logic.AddPatrolPoint(); });
 }
 
 void CMobEditBar::OnPatrolPointDelete() {
-  UnitLogic* logic = GetCurrentLogic();
-  if (logic == nullptr) return;
-  logic->DeletePatrolPoint();
-  ClearCaches(*logic, kRouteStale);
-  Render();
+  EditRoute([](UnitLogic& logic) { logic.DeletePatrolPoint(); });
 }
 
 void CMobEditBar::OnPatrolLookAdd() {
-  UnitLogic* logic = GetCurrentLogic();
-  if (logic == nullptr) return;
-  logic->AddLookPoint();
-  ClearCaches(*logic, kRouteStale);
-  Render();
+  EditRoute([](UnitLogic& logic) { logic.AddLookPoint(); });
 }
 
 void CMobEditBar::OnPatrolLookDelete() {
-  UnitLogic* logic = GetCurrentLogic();
-  if (logic == nullptr) return;
-  logic->DeleteLookPoint();
-  ClearCaches(*logic, kRouteStale);
-  Render();
+  EditRoute([](UnitLogic& logic) { logic.DeleteLookPoint(); });
 }
 
 void CMobEditBar::OnSunAmbient() {

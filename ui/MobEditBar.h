@@ -4,6 +4,8 @@
 // for every unit, and the ambient light sliders. Its four mode buttons form one radio group and
 // have no handlers of their own. Only the patrol controls of the current tool are shown; every
 // patrol edit writes straight into the record and renders the view (the look time excepted).
+#include <functional>
+
 #include "platform/ui/DialogBar.h"
 #include "platform/win/CString.h"
 
@@ -64,6 +66,7 @@ class CMobEditBar : public CDialogBar {
  private:
   BOOL IsChecked(int id) const;
   void ShowPatrolControls();
+  void EditRoute(const std::function<void(UnitLogic&)>& edit);
   void Render();
 
   EditBarsHost* m_host = nullptr;

@@ -334,5 +334,31 @@ TEST_F(MobViewTest, UnitLogicCachesAreLaidOnceAndDrawnWithTheStunTexture) {
   EXPECT_NEAR(logic.routeCache->GetVertices()[0].x, v.x, 1e-6);
 }
 
+// A marker's figure is read within its archive entry: counts that run past the entry leave the
+// marker empty, even where the bytes after the entry would complete it.
+TEST_F(MobViewTest, AMarkerFigureIsReadWithinItsEntry) {
+  Bytes8 whole = BuildFigure(QuadFigure());
+  const Bytes8 tail(whole.end() - 8, whole.end());
+  whole.resize(whole.size() - 8);
+  std::vector<ArchiveMember> members = ModelMembers("box", {{"bd", ""}}, {{"bd"}});
+  members.push_back({"initqu52item.fig", whole});
+  members.push_back({"initqu53item.fig", tail});
+  UseFigures(members);
+  MobFileSpec spec;
+  LightSpec light;
+  light.id = 6;
+  light.position = Spot(6);
+  spec.blocks.push_back(ObjectBlock(light));
+  LoadLevel(spec);
+  const MobLight& loaded = *mob->GetEntry(6)->AsLight();
+  EXPECT_FALSE(loaded.marker->IsReady());
+  const auto draws = Frame();
+  EXPECT_EQ(std::count_if(draws.begin(), draws.end(), IsFigureDraw), 0);
+  EXPECT_EQ(recorder->Count("SetLight"), 1);  // it still lights the scene
+  char status[90] = {};
+  EXPECT_FALSE(mob->PickObject(D3DXVECTOR3(60.5f, 20.5f, 50), D3DXVECTOR3(0, 0, -1), status,
+                               sizeof status));
+}
+
 }  // namespace
 }  // namespace lwtest

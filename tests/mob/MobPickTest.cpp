@@ -360,5 +360,65 @@ TEST_F(MobPickTest, PushingWithoutASelectedObjectAppendsNothing) {
   EXPECT_TRUE(mob->GetUndoList().empty());
 }
 
+// The triangle test skips parts whose vertices the ray passes far from; it must answer as testing
+// every triangle does, also for turned, unnormalised and offset parts near their edges.
+TEST_F(MobPickTest, SkippingPartsNeverChangesTheTriangleTest) {
+  PartData body{"bd"};
+  body.offset = SameVariants({1.5f, -0.5f, 0.25f});
+  UseLevelArchives({body});
+  MobFileSpec spec;
+  ObjectSpec object;
+  object.world.position = {300, -200, 4};
+  object.world.rotation[0] = 0.3f;
+  object.world.rotation[2] = 0.9f;
+  object.world.rotation[3] = 0.7f;  // not of unit length
+  spec.blocks.push_back(ObjectBlock(object));
+  LoadLevel(spec);
+  const WorldObject& o = World(1);
+  ASSERT_EQ(o.parts.size(), 1u);
+  const CFigure& part = *o.parts[0];
+  D3DXMATRIX rotation;
+  D3DXMatrixRotationQuaternion(&rotation, &o.rotation);
+  D3DXVECTOR3 offset;
+  D3DXVec3TransformNormal(&offset, &part.GetOffset(), &rotation);
+  D3DXMATRIX world = rotation;
+  world._41 = o.position.x + offset.x;
+  world._42 = o.position.y + offset.y;
+  world._43 = o.position.z + o.groundHeight + o.legHeight + offset.z;
+  const auto everyTriangle = [&](const D3DXVECTOR3& from, const D3DXVECTOR3& along) {
+    const auto& v = part.GetRenderVertices();
+    const auto& ix = part.GetIndices();
+    for (std::size_t i = 0; i + 2 < ix.size(); i += 3) {
+      D3DXVECTOR3 c[3];
+      for (int k = 0; k < 3; ++k) {
+        const D3DXVECTOR3 local(v[ix[i + k]].x, v[ix[i + k]].y, v[ix[i + k]].z);
+        D3DXVec3TransformCoord(&c[k], &local, &world);
+      }
+      if (D3DXIntersectTri(&c[0], &c[1], &c[2], &from, &along, nullptr, nullptr, nullptr))
+        return TRUE;
+    }
+    return FALSE;
+  };
+  D3DXVECTOR3 centre;
+  const D3DXVECTOR3 middle(0.5f, 0.5f, 0.5f);
+  D3DXVec3TransformCoord(&centre, &middle, &world);
+  unsigned seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) & 0xFFFF) / 65535.0f - 0.5f;
+  };
+  int hits = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const D3DXVECTOR3 from(centre.x + 20 * next(), centre.y + 20 * next(), centre.z + 20 * next());
+    const D3DXVECTOR3 at(centre.x + 2.5f * next(), centre.y + 2.5f * next(),
+                         centre.z + 2.5f * next());
+    const D3DXVECTOR3 along = (at - from) * (0.01f + std::fabs(next()));
+    const BOOL expected = everyTriangle(from, along);
+    hits += expected;
+    ASSERT_EQ(o.HitTestTriangles(from, along), expected) << i;
+  }
+  EXPECT_GT(hits, 200);  // the rays test both answers
+}
+
 }  // namespace
 }  // namespace lwtest
