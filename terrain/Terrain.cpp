@@ -56,6 +56,7 @@ void CTerrain::ReleasePages() {
     if (page) page->Release();
   }
   m_pages.clear();
+  m_pageImages.clear();
 }
 
 TerrainHost* CTerrain::Host() const { return m_host ? m_host : g_host; }

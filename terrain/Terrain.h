@@ -79,7 +79,9 @@ class CTerrain : public TerrainHeights {
   BOOL LoadSectors();
   BOOL CreateFlat(const CString& name, int sectorsX, int sectorsY);
   BOOL Save(const CString& path, BOOL exportPages);
-  void ExportTexturePages(const CString& folder, const CString& newBaseName);
+  // Writes every page as the .mmp image it was read or made from, under the new name; FALSE
+  // after the box of a page that cannot be written.
+  BOOL ExportTexturePages(const CString& folder, const CString& newBaseName);
   float GetMaxHeight();
 
   // Drawing and lighting.
@@ -212,6 +214,9 @@ class CTerrain : public TerrainHeights {
   BOOL m_loaded = FALSE;
   std::vector<std::unique_ptr<TerrainSector>> m_sectors;
   std::vector<IDirect3DTexture9*> m_pages;
+  // The .mmp image of each page, whether it came from the textures archive, from beside the map
+  // or from the program's default page, so that a save can write every page under a new name.
+  std::vector<std::vector<BYTE>> m_pageImages;
   CMapCamera* m_camera = nullptr;
   std::unique_ptr<BYTE[]> m_mapImage;
   std::unique_ptr<CMemResource> m_mapReader;

@@ -165,16 +165,17 @@ TEST_F(AppTest, NewTerrainMakesAFlatMapThatSaveAsKeeps) {
   EXPECT_TRUE(HasBox("File exception error", ""));
   EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
 
-  // Its page is not in the game's archive: the user puts one beside the map.
+  // Its default page is in no archive: Save As writes it beside the map.
   const std::string folder = TempDir();
-  WriteBytes(folder + "/" + PageName("fresh", 0), MmpPage(64, 0xFF00FF00));
-  ChooseFile(folder + "/fresh.mpr");
-  Execute(kSaveMprAs);
   ChooseFile(folder + "/fresh.mpr");
   Boxes().Clear();
+  Execute(kSaveMprAs);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/" + PageName("fresh", 0))));
+  ChooseFile(folder + "/fresh.mpr");
   Execute(kOpenMpr);
   ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
   EXPECT_EQ(Doc().GetLoadedTerrain()->GetSectorCount(), 6);
+  for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST_F(AppTest, TerrainSwitchesActOnlyWithATerrain) {
