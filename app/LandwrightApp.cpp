@@ -101,7 +101,9 @@ void CLandwrightApp::OnAppAbout() {
 }
 
 void CLandwrightApp::OnFileNew() {
-  if (!m_document || !m_frame) return;
+  if (!m_document || !m_frame || m_document->IsBusy()) return;
+  // File, New keeps the map and drops the objects.
+  if (!m_document->SaveModified(CMapDoc::kObjectPart)) return;
   m_document->SetTitle(CString());
   if (!m_document->OnNewDocument()) return;
   m_frame->OnUpdateFrameTitle();

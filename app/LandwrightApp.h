@@ -35,6 +35,9 @@ class CLandwrightApp {
   void OnFileOpen();
 
   CString GetGamePath() const { return m_gamePath; }
+  // Takes the game folder stored in the registry now, when there is one: a folder set after
+  // start-up serves the next opening of the game's archives.
+  void RereadGamePath() { ReadStoredGameFolder(m_gamePath); }
   const CString& GetCurrentDirectory() const { return m_currentDirectory; }
   CMainFrame* GetMainFrame() const { return m_frame.get(); }
   CMapDoc* GetDocument() const { return m_document.get(); }

@@ -3,12 +3,14 @@
 #include <QDockWidget>
 #include <iterator>
 #include <utility>
+#include <QCloseEvent>
 #include <QEvent>
 #include <algorithm>
 
 #include "app/LandwrightApp.h"
 #include "app/MapDoc.h"
 #include "app/MapView.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/FrameCommands.h"
 #include "platform/ui/Styles.h"
 #include "ui/EditBars.h"
@@ -166,6 +168,20 @@ int CMainFrame::OnCreate() {
   addDockWidget(Qt::LeftDockWidgetArea, m_treeDock);
   RouteCommands();
   return 0;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  if (m_document) {
+    // A command still running (its box is up) keeps the window.
+    const bool idle = !m_document->IsBusy();
+    close = false;
+    if (idle) winui::Dispatch([&] { close = m_document->SaveModified() != FALSE; });
+  }
+  if (close)
+    QMainWindow::closeEvent(event);
+  else
+    event->ignore();
 }
 
 void CMainFrame::OnUpdateFrameTitle() {

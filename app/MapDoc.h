@@ -29,6 +29,19 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   // A file named on the command line: nothing of it is read; the title becomes its name.
   BOOL OnOpenDocument(const char* path);
 
+  // Opens each of the game's three archives that is not open yet. An archive file that cannot be
+  // opened shows its box and gives FALSE: the command that asked ends, and the next one tries
+  // again. An archive rejected for its contents stays unopened and does not stop the others.
+  BOOL OpenArchives();
+
+  // Before a command replaces or drops edited data: for each file of `parts` that holds edits not
+  // saved yet, asks "Save changes to <file name>?". Yes saves it as its Save command does, No
+  // goes on, Cancel (or a save that fails) gives FALSE and the command ends. Nothing is asked
+  // for files without edits.
+  enum DocumentPart : UINT { kMapPart = 1, kObjectPart = 2, kAllParts = kMapPart | kObjectPart };
+  BOOL SaveModified(UINT parts = kAllParts);
+  BOOL IsBusy() const { return m_busy; }
+
   void OnFileNewTerrain();
   void OnFileOpenMpr();
   void OnFileLoadMpr();
@@ -67,12 +80,17 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
  private:
   void CreateOwnedObjects();
   void BindMenuChecks();
-  void OpenArchives();
   // Replaces the terrain with a new, empty one, and has the view show draw failures afresh.
   void MakeTerrain();
   // Reads the open file into a fresh terrain; reports a wrong format itself.
   BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
   void ToggleTerrainSwitch(UINT id);
+  // The map's saves: to its own path without the page export (a map that has none is saved as),
+  // and to a chosen path with it. FALSE when nothing was saved.
+  BOOL SaveMap();
+  BOOL SaveMapAs();
+  // The name the save question gives the map.
+  CString MapQuestionName() const;
 
   std::unique_ptr<CTerrain> m_terrain;
   std::unique_ptr<CMenuChecks> m_menuChecks;

@@ -134,6 +134,9 @@ class CTerrain : public TerrainHeights {
 
   // State.
   BOOL IsLoaded() const { return m_loaded; }
+  // Whether the map holds edits not saved yet: set by every edit of heights, tiles, water and
+  // the map's tables, cleared by a load, by making a new map and by a save.
+  bool IsModified() const { return m_modified; }
   const CString& GetMapName() const { return m_mapName; }
   const CString& GetMapPath() const { return m_mapPath; }
   const MapHeader& GetHeader() const { return m_header; }
@@ -239,6 +242,7 @@ class CTerrain : public TerrainHeights {
   bool m_heightsChanged = true;
   // Every seam of the map is known to hold equal heights on both sides.
   bool m_seamsMatched = false;
+  bool m_modified = false;
 };
 
 // The host used by terrains made without one.

@@ -59,6 +59,7 @@ BOOL CTerrain::Load(CFile* file) {
   // A terrain that read a map before loses it here: until this load succeeds it is not loaded,
   // so it is never saved or edited with tables that point into the image it replaces.
   m_loaded = FALSE;
+  m_modified = false;
   m_seamsMatched = false;
   m_materials = m_tileTypes = m_ranges = nullptr;
   if (m_device == nullptr) return FALSE;
@@ -287,6 +288,7 @@ BOOL CTerrain::CreateFlat(const CString& name, int sectorsX, int sectorsY) {
   m_brushPreview->Init(m_device, 1.0f);
   ResetLighting();
   m_heightsChanged = true;
+  m_modified = false;
   m_loaded = TRUE;
   return TRUE;
 }

@@ -132,6 +132,7 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
     ShowSystemError(errno, __LINE__);
   }
   SetCurrentDirectoryA(folder.empty() ? "/" : folder.c_str());
+  if (built) m_modified = false;
   return built;
 }
 

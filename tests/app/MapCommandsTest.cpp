@@ -1,5 +1,6 @@
 // The map commands of the running editor: Open Mpr, Load Mpr, Save Mpr, Save Mpr As, New Terrain
 // and the two terrain draw switches, over real files.
+#include <QDir>
 #include <QFile>
 #include <QCoreApplication>
 #include <QImage>
@@ -11,7 +12,9 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Dispatch.h"
+#include "app/GameFolder.h"
 #include "platform/win/Paths.h"
+#include "services/Registry.h"
 #include "terrain/MenuChecks.h"
 #include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
@@ -104,17 +107,38 @@ TEST_F(AppTest, OpenMprOfEmptyOrUnreadableFilesKeepsAnEmptyTerrain) {
   EXPECT_EQ(ReadBytes(folder + "/junk.mpr"), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST_F(AppTest, OpenMprWithoutTheGameArchivesEndsTheProgram) {
+// A game folder without its archives ends Open Mpr after the reader's box, not the program: the
+// map made meanwhile stays, and the next Open Mpr takes a game folder stored since.
+TEST_F(AppTest, OpenMprWithoutTheGameArchivesEndsOnlyTheCommand) {
+  const auto previous = CDialog::SetModalRunner(NewTerrainAnswer("kept", "1", "1"));
+  Execute(kNewTerrain);
+  CDialog::SetModalRunner(previous);
+  CTerrain* kept = Doc().GetLoadedTerrain();
+  ASSERT_NE(kept, nullptr);
   QDir(QString::fromStdString(m_game + "/res")).removeRecursively();
   int status = -1;
-  const auto previous = winui::SetFatalExit([&](int s) { status = s; });
+  const auto previousExit = winui::SetFatalExit([&](int s) { status = s; });
   ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
   Execute(kOpenMpr);
-  winui::SetFatalExit(previous);
-  EXPECT_EQ(status, winui::kFatalExitStatus);
+  EXPECT_EQ(status, -1);
   EXPECT_EQ(FileDialogsShown(), 0);
   ASSERT_EQ(Boxes().Boxes().size(), 1u);
   EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+  EXPECT_EQ(Doc().GetLoadedTerrain(), kept);
+
+  const std::string game = TempDir();
+  QDir().mkpath(QString::fromStdString(game + "/res"));
+  for (const char* name : {"figures.res", "textures.res", "redress.res"})
+    WriteBytes(game + "/res/" + name, BuildArchive({}));
+  WriteRegistryString(HKEY_CURRENT_USER, kProgramKey, "PATH_VH", game.c_str());
+  Boxes().Clear();
+  Execute(kOpenMpr);
+  winui::SetFatalExit(previousExit);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(FileDialogsShown(), 1);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_EQ(Doc().GetLoadedTerrain()->GetMapName(), "m1");
+  for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 // The page lives in the game's textures archive, from which Save As copies it beside the new map.
