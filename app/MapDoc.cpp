@@ -110,8 +110,11 @@ BOOL CMapDoc::OnNewDocument() {
 
 BOOL CMapDoc::OnOpenDocument(const char* path) {
   CreateOwnedObjects();
-  SetTitle(CString(win::FileTitleOf(path)));
-  return TRUE;
+  if (m_busy) return FALSE;
+  BusyScope busy(m_busy);
+  BindMenuChecks();
+  if (!OpenArchives()) return FALSE;
+  return OpenMapFile(CString(path));
 }
 
 void CMapDoc::SetTitle(const CString& title) {
@@ -188,10 +191,15 @@ void CMapDoc::OnFileOpenMpr() {
   if (!OpenArchives()) return;
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, "Mpr Files (*.mpr)|*.mpr||");
   if (dialog.DoModal() != IDOK) return;
-  if (!SaveModified(kMapPart)) return;
-  if (!LoadTerrainFrom(CString(dialog.GetPathName()), FALSE)) return;
+  OpenMapFile(CString(dialog.GetPathName()));
+}
+
+BOOL CMapDoc::OpenMapFile(const CString& path) {
+  if (!SaveModified(kMapPart)) return FALSE;
+  if (!LoadTerrainFrom(path, FALSE)) return FALSE;
   m_windowTitle = m_mapFileName + kCaptionSuffix;
   if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
+  return TRUE;
 }
 
 void CMapDoc::OnFileLoadMpr() {

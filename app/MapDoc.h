@@ -26,7 +26,9 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   // The new-document step: makes what does not exist yet; a later File, New empties the object
   // set and keeps the terrain, the menu checks and the readers.
   BOOL OnNewDocument();
-  // A file named on the command line: nothing of it is read; the title becomes its name.
+  // A map named on the command line or opened through the shell: opened as Open Mpr opens the
+  // chosen file, with the same boxes; on a failure the document stays as it was or with the
+  // empty terrain Open Mpr leaves, and the caption names no file.
   BOOL OnOpenDocument(const char* path);
 
   // Opens each of the game's three archives that is not open yet. An archive file that cannot be
@@ -84,6 +86,9 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   void MakeTerrain();
   // Reads the open file into a fresh terrain; reports a wrong format itself.
   BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
+  // Open Mpr's steps after its file dialog: the question about unsaved edits, the load, the
+  // caption.
+  BOOL OpenMapFile(const CString& path);
   void ToggleTerrainSwitch(UINT id);
   // The map's saves: to its own path without the page export (a map that has none is saved as),
   // and to a chosen path with it. FALSE when nothing was saved.
