@@ -7,6 +7,10 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 
@@ -20,6 +24,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/MapBuilder.h"
+#include "tests/support/MmpBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
@@ -215,6 +220,56 @@ TEST_F(AppTest, TerrainSwitchesActOnlyWithATerrain) {
   Execute(CMenuChecks::kLand);
   Execute(CMenuChecks::kLand);
   EXPECT_TRUE(bars.IsChecked(CMenuChecks::kLand));
+}
+
+// Memory that runs out while a map is read ends Open Mpr with the system's box, not the program.
+// The address space is limited in a child process, so that the page's 256 MB cannot be had.
+TEST_F(AppTest, RunningOutOfMemoryWhileReadingEndsOnlyTheCommand) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#endif
+#endif
+  const std::string folder = TempDir();
+  const std::string map = WriteMap(folder, "big", 1, 1, 0xFFFF0000);
+  // An 8192 x 8192 packed page of runs of zero bytes: 144 bytes that unpack to 256 MB.
+  MmpSpec spec;
+  spec.width = spec.height = 8192;
+  spec.format = kMmpPNT3;
+  ByteBuilder runs;
+  for (int i = 0; i < 16; ++i) runs.U32(0x00FFFFFF);
+  runs.U32(16);
+  WriteBytes(folder + "/" + PageName("big", 0), BuildMmp(spec, runs.bytes()));
+  const auto previous = CDialog::SetModalRunner(NewTerrainAnswer("kept", "1", "1"));
+  Execute(kNewTerrain);
+  CDialog::SetModalRunner(previous);
+  ChooseFile(map);
+  Boxes().Clear();
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+    const rlimit rl{limit, limit};
+    int exitCode = 10;
+    if (::setrlimit(RLIMIT_AS, &rl) == 0) {
+      const auto previousExit = winui::SetFatalExit([](int) { ::_exit(11); });
+      Execute(kOpenMpr);
+      winui::SetFatalExit(previousExit);
+      const bool boxed = Boxes().Boxes().size() == 1 &&
+                         Boxes().Boxes()[0].text == "Not enough memory is available.";
+      exitCode = boxed && Doc().GetTerrain() && !Doc().GetLoadedTerrain() ? 0 : 12;
+    }
+    ::_exit(exitCode);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the program ended, 12: no such box";
 }
 
 }  // namespace
