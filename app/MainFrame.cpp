@@ -1,13 +1,13 @@
 #include "app/MainFrame.h"
 
+#include <QCloseEvent>
 #include <QDockWidget>
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <iterator>
 #include <utility>
-#include <QCloseEvent>
-#include <QEvent>
-#include <algorithm>
 
 #include "app/LandwrightApp.h"
 #include "app/MapDoc.h"

@@ -9,9 +9,9 @@
 #include "app/MapView.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Resources.h"
-#include "platform/win/MessageBox.h"
 #include "platform/win/File.h"
 #include "platform/win/FileException.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Paths.h"
 #include "services/Error.h"
 #include "services/IndexesResource.h"
@@ -240,7 +240,8 @@ namespace {
 BOOL SaveModifiedFile(const CString& fileName, bool modified, const std::function<BOOL()>& save) {
   if (!modified) return TRUE;
   const CString text = "Save changes to " + fileName + "?";
-  switch (MessageBoxA(nullptr, text, winui::AppName().c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+  switch (
+      MessageBoxA(nullptr, text, winui::AppName().c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDYES:
       return save();
     case IDNO:

@@ -144,7 +144,8 @@ BOOL CMmpConverter::MakeMmpImage(const BYTE* dds, std::size_t ddsSize, std::vect
   DWORD words[19] = {};
   words[1 + kWidth] = desc.width;
   words[1 + kHeight] = desc.height;
-  words[1 + kMipLevels] = (desc.flags & DDSD_MIPMAPCOUNT) && desc.mipMapCount ? desc.mipMapCount : 1;
+  words[1 + kMipLevels] =
+      (desc.flags & DDSD_MIPMAPCOUNT) && desc.mipMapCount ? desc.mipMapCount : 1;
   if (pf.flags & DDPF_FOURCC) {
     if (pf.fourCC != kFormatDXT1 && pf.fourCC != kFormatDXT3) return FALSE;
     words[1 + kFormat] = pf.fourCC;

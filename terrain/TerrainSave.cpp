@@ -143,8 +143,8 @@ BOOL CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseN
     // A page file already there is replaced only by a complete new one, and never when it is
     // read-only.
     const std::string hostPath = win::HostPath((folder + "\\" + target).str());
-    const DWORD attributes = hostPath.empty() ? INVALID_FILE_ATTRIBUTES
-                                              : GetFileAttributesA(hostPath.c_str());
+    const DWORD attributes =
+        hostPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(hostPath.c_str());
     int err = 0;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
       err = EACCES;

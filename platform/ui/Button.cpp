@@ -39,7 +39,8 @@ class PushLikeWidget : public ButtonWidget<QPushButton> {
     const QColor light(0xFF, 0xFF, 0xFF), shadow(0x80, 0x80, 0x80), dark(0x00, 0x00, 0x00),
         soft(0xDF, 0xDF, 0xDF);
     painter.fillRect(all, face);
-    if (isChecked() && !isDown()) painter.fillRect(all.adjusted(2, 2, -2, -2), QBrush(light, Qt::Dense4Pattern));
+    if (isChecked() && !isDown())
+      painter.fillRect(all.adjusted(2, 2, -2, -2), QBrush(light, Qt::Dense4Pattern));
     // Outer, then inner edge: top-left colour and bottom-right colour of each.
     const QColor edges[2][2] = {{pushed ? dark : light, pushed ? light : dark},
                                 {pushed ? shadow : soft, pushed ? soft : shadow}};

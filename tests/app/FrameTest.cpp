@@ -1,17 +1,18 @@
 // The main frame as the user meets it at start: every menu item with its enabled state and check
 // mark, the tool bar's buttons, the accelerators that reach the application's commands, the
 // status bar and the rebar's bands.
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QCoreApplication>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QDockWidget>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandBars.h"

@@ -1,22 +1,21 @@
 // The map commands of the running editor: Open Mpr, Load Mpr, Save Mpr, Save Mpr As, New Terrain
 // and the two terrain draw switches, over real files.
-#include <QDir>
-#include <QFile>
-#include <QCoreApplication>
-#include <QImage>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
 #include <fstream>
 #include <regex>
 
+#include "app/GameFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dispatch.h"
-#include "app/GameFolder.h"
 #include "platform/win/Paths.h"
 #include "services/Registry.h"
 #include "terrain/MenuChecks.h"

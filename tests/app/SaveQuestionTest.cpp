@@ -59,9 +59,8 @@ TEST_F(SaveQuestion, ReplacingAnEditedMapAsksOnce) {
     int answer;
     bool replaced;
     bool written;
-  } cases[] = {{"cancel", IDCANCEL, false, false},
-               {"no", IDNO, true, false},
-               {"yes", IDYES, true, true}};
+  } cases[] = {
+      {"cancel", IDCANCEL, false, false}, {"no", IDNO, true, false}, {"yes", IDYES, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(map, saved);

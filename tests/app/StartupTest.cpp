@@ -1,7 +1,7 @@
 // Start-up and exit of the application object: the command line, the title, the copy buffer.
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <fstream>
 
 #include "app/FixedFiles.h"

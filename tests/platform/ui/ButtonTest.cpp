@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Styles.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QImage>
-#include <cstdlib>
 
 using uitest::BarFixture;
 using uitest::Event;
