@@ -271,8 +271,11 @@ BOOL CMapDoc::SaveModified(UINT parts) {
   if ((parts & kMapPart) && map &&
       !SaveModifiedFile(MapQuestionName(), map->IsModified(), [this] { return SaveMap(); }))
     return FALSE;
-  // The object file: asked here the same way, with its name, Mob::IsModified and Save Mob, once
-  // the object set keeps track of its edits.
+  // The object file, saved to its own path as Save Mob saves it.
+  if ((parts & kObjectPart) && m_mob && m_mob->IsLoaded() &&
+      !SaveModifiedFile(m_mob->GetTitle(), m_mob->IsModified(),
+                        [this] { return m_mob->Save(m_mob->GetPath()); }))
+    return FALSE;
   return TRUE;
 }
 

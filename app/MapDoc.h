@@ -2,7 +2,7 @@
 // The single document: it owns the open level's terrain, the menu-check object whose marks are
 // the draw switches, and the readers of the game's three resource archives, and it handles the
 // map commands. Nothing of a file is read through the document itself: every file is handled by
-// an explicit command, and nothing ever marks the document modified.
+// an explicit command, and a command that would replace or drop unsaved edits asks first.
 #include <memory>
 
 #include "mob/MobHost.h"

@@ -1,11 +1,15 @@
 // The question before a command replaces or drops a map with unsaved edits: once per file, Yes
 // saves as Save Mpr would, No goes on, Cancel ends the command; nothing is asked without edits.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include "mob/Mob.h"
 #include "platform/ui/Button.h"
+#include "platform/win/File.h"
 #include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
@@ -144,6 +148,49 @@ TEST_F(SaveQuestion, ClosingTheWindowAsksAndCancelKeepsItOpen) {
   Frame().close();
   EXPECT_EQ(Questions().size(), 1u);
   EXPECT_FALSE(Frame().isVisible());
+}
+
+// File, New drops the objects and keeps the map: it asks about the object file only; closing
+// asks about both, the map first.
+TEST_F(SaveQuestion, TheObjectFileIsAskedAboutWhenItsObjectsWouldGo) {
+  const std::string mobPath = folder + "/level.mob";
+  WriteBytes(mobPath, BuildMobFile({}));
+  CFile file;
+  ASSERT_TRUE(file.Open(mobPath.c_str(), CFile::modeRead | CFile::typeBinary));
+  Mob& mob = *Doc().GetMob();
+  ASSERT_TRUE(mob.Load(file));
+  file.Close();
+  ASSERT_NE(OpenEdited(), nullptr);
+  mob.SetModified(true);
+  // A save writes beside the file and renames over it: the file then has a new inode.
+  auto inode = [&] {
+    struct stat st {};
+    return ::stat(mobPath.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t before = inode();
+
+  Boxes().Answer(IDCANCEL);
+  m_app->OnFileNew();
+  EXPECT_EQ(Questions(), std::vector<std::string>({"Save changes to level.mob?"}));
+  EXPECT_TRUE(mob.IsLoaded());
+  EXPECT_EQ(inode(), before);
+
+  Boxes().Clear();
+  Frame().show();
+  Boxes().Answer(IDNO);
+  Boxes().Answer(IDCANCEL);
+  Frame().close();
+  EXPECT_EQ(Questions(),
+            std::vector<std::string>({"Save changes to m1.mpr?", "Save changes to level.mob?"}));
+  EXPECT_TRUE(Frame().isVisible());
+
+  Boxes().Clear();
+  Boxes().Answer(IDYES);
+  m_app->OnFileNew();
+  EXPECT_EQ(Questions(), std::vector<std::string>({"Save changes to level.mob?"}));
+  EXPECT_FALSE(mob.IsLoaded());
+  EXPECT_NE(inode(), before) << "Yes saves the object file";
+  EXPECT_EQ(Doc().GetLoadedTerrain()->GetMapName(), "m1");
 }
 
 }  // namespace
