@@ -116,6 +116,8 @@ void CMapDoc::OnFileOpenMob() {
   }
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, "Mob Files (*.mob)|*.mob||");
   if (dialog.DoModal() != IDOK) return;
+  // The object file it replaces, when edited since it was saved: Yes saves it, Cancel ends here.
+  if (!SaveModified(kObjectPart)) return;
   if (!m_objectFileTitle.IsEmpty()) DeleteFileA(ScriptFileName(m_objectFileTitle));
   if (CMainFrame* frame = GetMainFrame()) frame->m_wndObjectTreeBar.Clear();
   m_mob->Clear();

@@ -16,6 +16,7 @@
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Array.h"
+#include "platform/win/Exception.h"
 #include "render/ArcBall.h"
 #include "render/Camera.h"
 #include "render/LineList.h"
@@ -295,10 +296,17 @@ void CMapView::TextureTileMove(CLandEditBar& land, int surface, UINT flags, CTer
     m_chosenTile = land.GetChosenTile();
   }
   if (m_chosenPage != -1 && m_chosenTile != -1) {
-    terrain->PreviewTileBrush(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile), surface);
-    if (flags == kLeft)
-      terrain->SetTile(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile),
-                       DWORD(land.GetMaterialPos()), surface);
+    try {
+      terrain->PreviewTileBrush(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile), surface);
+      if (flags == kLeft)
+        terrain->SetTile(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile),
+                         DWORD(land.GetMaterialPos()), surface);
+    } catch (const CInvalidArgException&) {
+      // Nothing is painted; the box goes up once, and the move is abandoned like the first.
+      if (m_tileRefusalShown) return;
+      m_tileRefusalShown = true;
+      throw;
+    }
   }
   RenderFrame();
 }
@@ -468,6 +476,7 @@ void CMapView::mousePressEvent(QMouseEvent* event) {
   const UINT flags = winui::MouseFlagsOf(event->buttons(), event->modifiers());
   const POINT point = PointOf(event->position());
   setFocus();
+  m_tileRefusalShown = false;
   if (event->button() == Qt::LeftButton) winui::Dispatch([&] { OnLButtonDown(flags, point); });
   if (event->button() == Qt::RightButton) winui::Dispatch([&] { OnRButtonDown(flags, point); });
 }

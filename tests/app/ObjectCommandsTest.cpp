@@ -176,6 +176,42 @@ TEST_F(ObjectCommandsTest, WithAnObjectFileTheSwitchesFlipAndSaveAsLeavesTheOwnP
       << "a later Save Mob writes the file it was read from";
 }
 
+TEST_F(ObjectCommandsTest, OpenMobAsksAboutAnEditedObjectFileFirst) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  const std::string second = folder + "/second.mob";
+  WriteBytes(second, BuildMobFile({}));
+  auto questions = [] {
+    std::vector<std::string> texts;
+    for (const auto& box : Boxes().Boxes())
+      if ((box.type & MB_TYPEMASK) == MB_YESNOCANCEL) texts.push_back(box.text);
+    return texts;
+  };
+
+  mob.SetModified(true);
+  Boxes().Clear();
+  Boxes().Answer(IDCANCEL);
+  ChooseFile(second);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(questions(), std::vector<std::string>({"Save changes to level.mob?"}));
+  EXPECT_NE(mob.GetEntry(5), nullptr) << "Cancel keeps the edited file open";
+  EXPECT_EQ(Frame().m_wndObjectTreeBar.GetMob(), &mob);
+
+  Boxes().Clear();
+  Boxes().Answer(IDNO);
+  ChooseFile(second);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(questions().size(), 1u);
+  EXPECT_TRUE(mob.GetObjectMap().empty()) << "No opens the other file";
+  EXPECT_EQ(Title(), "second.mob  m1.mpr  VH Rover Izover");
+
+  Boxes().Clear();
+  ChooseFile(mobPath);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_TRUE(questions().empty()) << "nothing is asked without edits";
+}
+
 TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
   OpenMap();
   MobFileSpec spec = Level();
