@@ -70,14 +70,16 @@ struct Level {
   QWidget parent;
   CObjectTreeBar bar;
   bool created = false;
+
+  bool Ready(benchmark::State& state) {
+    if (!created) state.SkipWithError("the bar's template is missing");
+    return created;
+  }
 };
 
 void BM_FillTreeAndSelectOne(benchmark::State& state) {
   Level level;
-  if (!level.created) {
-    state.SkipWithError("the bar's template is missing");
-    return;
-  }
+  if (!level.Ready(state)) return;
   Mob& mob = level.mob;
   CObjectTreeBar& bar = level.bar;
   ObjectEntry* chosen = mob.GetEntry(kObjects / 2);
@@ -94,10 +96,7 @@ BENCHMARK(BM_FillTreeAndSelectOne)->Unit(benchmark::kMillisecond)->Iterations(5)
 // selection shows the object's rows.
 void BM_SelectOne(benchmark::State& state) {
   Level level;
-  if (!level.created) {
-    state.SkipWithError("the bar's template is missing");
-    return;
-  }
+  if (!level.Ready(state)) return;
   Mob& mob = level.mob;
   CObjectTreeBar& bar = level.bar;
   bar.Fill(&mob);
