@@ -27,11 +27,10 @@
 #include "services/IndexesResource.h"
 #include "terrain/MenuChecks.h"
 #include "terrain/Terrain.h"
-#include "terrain/TerrainBars.h"
 #include "terrain/TerrainHost.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/FigureBuilder.h"
-#include "tests/support/MmpBuilder.h"
+#include "tests/support/MapBuilder.h"
 #include "tests/support/MobBuilder.h"
 
 namespace {
@@ -44,26 +43,6 @@ constexpr float kMapSize = 32.0f * kSide;
 struct Sink : D3DPresentSink {
   void OnPresent(const QImage&) override {}
   SIZE ClientSize() const override { return {800, 600}; }
-};
-
-class NoBars : public TerrainBars {
- public:
-  float GetHeightCeiling() override { return 50.0f; }
-  void SetTileTypeItems(const std::vector<CString>&) override {}
-  void SetAnimatedRangeItems(const std::vector<CString>&) override {}
-  void SetSoftSlider(int, int, int) override {}
-  void SetHardSlider(int, int, int) override {}
-  void SetSoftPart(float) override {}
-  void SetHardPart(float) override {}
-  void ShowParts() override {}
-  void SetHeightCeiling(float) override {}
-  void ClearMaterialColours() override {}
-  void SetMaterialSlider(int, int, int) override {}
-  void AddMaterialColour(float, float, float) override {}
-  void SelectMaterialColour(int) override {}
-  void SetPageSliderPosition(int) override {}
-  void LoadTextureBitmap(const CString&) override {}
-  void SetAmbientSliders(int) override {}
 };
 
 // The document's side for the terrain and the object set, with the program's start marks.
@@ -85,7 +64,7 @@ class Host : public TerrainHost, public MobHost {
     }
   }
   CString GetGamePath() override { return CString(folder); }
-  TerrainBars* GetBars() override { return &bars; }
+  TerrainBars* GetBars() override { return nullptr; }  // no bars to fill
   CIndexesResource* GetFiguresArchive() override { return figures; }
   CIndexesResource* GetRedressArchive() override { return nullptr; }
   TerrainHeights* GetGroundHeights() override { return terrain; }
@@ -102,7 +81,6 @@ class Host : public TerrainHost, public MobHost {
 
   IDirect3DDevice9* device = nullptr;
   CMapCamera camera;
-  NoBars bars;
   std::string folder;
   CIndexesResource* figures = nullptr;
   CIndexesResource* textures = nullptr;
@@ -148,19 +126,6 @@ std::vector<ArchiveMember> ModelOf(const std::string& name, const std::vector<st
   }
   mod.insert(mod.begin(), {name, BuildPartTable(table)});
   return {{name + ".mod", BuildArchive(mod)}, {name + ".bon", BuildArchive(bon)}};
-}
-
-Bytes8 Page(std::uint32_t argb) {
-  MmpSpec spec;
-  spec.width = spec.height = 16;
-  spec.alpha = 0xFF000000;
-  spec.red = 0x00FF0000;
-  spec.green = 0x0000FF00;
-  spec.blue = 0x000000FF;
-  Bytes8 pixels;
-  for (int i = 0; i < 256; ++i)
-    for (int k = 0; k < 4; ++k) pixels.push_back(std::uint8_t(argb >> (8 * k)));
-  return BuildMmp(spec, pixels);
 }
 
 const char* const kTextures[] = {"wood", "stone", "cloth", "stun"};
@@ -314,7 +279,7 @@ struct World {
     figures = Open("figures.res", models);
     std::vector<ArchiveMember> pages;
     std::uint32_t colour = 0xFF804020;
-    for (const char* name : kTextures) pages.push_back({std::string(name) + ".mmp", Page(colour += 0x103050)});
+    for (const char* name : kTextures) pages.push_back({std::string(name) + ".mmp", MmpPage(16, colour += 0x103050)});
     textures = Open("textures.res", pages);
     host.figures = figures.get();
     host.textures = textures.get();
