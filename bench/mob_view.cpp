@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "mob/MobObjects.h"
@@ -29,6 +30,7 @@
 #include "terrain/Terrain.h"
 #include "terrain/TerrainHost.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
 #include "tests/support/MapBuilder.h"
 #include "tests/support/MobBuilder.h"
@@ -46,45 +48,22 @@ struct Sink : D3DPresentSink {
 };
 
 // The document's side for the terrain and the object set, with the program's start marks.
-class Host : public TerrainHost, public MobHost {
+class Host : public FakeMobHost, public TerrainHost {
  public:
-  IDirect3DDevice9* GetDevice() override { return device; }
-  CMapCamera* GetCamera() override { return &camera; }
-  CIndexesResource* GetTexturesArchive() override { return textures; }
-  BOOL IsDrawSwitchChecked(UINT id) override {
-    switch (id) {
-      case CMenuChecks::kDrawBBox:
-      case CMenuChecks::kDrawPlayer:
-      case CMenuChecks::kDrawRadius:
-      case CMenuChecks::kDrawPoints:
-      case CMenuChecks::kDrawAlert:
-        return FALSE;
-      default:
-        return TRUE;
-    }
+  Host() {
+    FakeMobHost::camera = &view;
+    switchesOff = {CMenuChecks::kDrawBBox, CMenuChecks::kDrawPlayer, CMenuChecks::kDrawRadius,
+                   CMenuChecks::kDrawPoints, CMenuChecks::kDrawAlert};
   }
+  IDirect3DDevice9* GetDevice() override { return device; }
+  CMapCamera* GetCamera() override { return &view; }
+  CIndexesResource* GetTexturesArchive() override { return textures; }
+  BOOL IsDrawSwitchChecked(UINT id) override { return FakeMobHost::IsDrawSwitchChecked(id); }
   CString GetGamePath() override { return CString(folder); }
   TerrainBars* GetBars() override { return nullptr; }  // no bars to fill
-  CIndexesResource* GetFiguresArchive() override { return figures; }
-  CIndexesResource* GetRedressArchive() override { return nullptr; }
-  TerrainHeights* GetGroundHeights() override { return terrain; }
-  int GetPatrolSlot() override { return 0; }
-  void ShowPatrol(MobUnit&) override {}
-  void SetLookTimeText(const CString&) override {}
-  void FillObjectTree(Mob&) override {}
-  void ClearObjectTree() override {}
-  void AddTreeObject(ObjectEntry*) override {}
-  void SortTreeCategories() override {}
-  void SelectTreeObject(ObjectEntry*) override {}
-  void RemoveTreeObject(ObjectEntry*) override {}
-  void ShowObjectProperties(ObjectEntry*) override {}
 
-  IDirect3DDevice9* device = nullptr;
-  CMapCamera camera;
+  CMapCamera view;
   std::string folder;
-  CIndexesResource* figures = nullptr;
-  CIndexesResource* textures = nullptr;
-  CTerrain* terrain = nullptr;
 };
 
 // A bumpy grid of n x n squares of the given side: 2 n^2 triangles.
@@ -249,12 +228,12 @@ struct World {
     d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DPresentWindow(&sink),
                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &host.device);
     if (host.device == nullptr) return;
-    host.camera.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
-    host.camera.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0,
+    host.view.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
+    host.view.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0,
                         1);
     IDirect3DDevice9* d = host.device;
-    d->SetTransform(D3DTS_VIEW, &host.camera.GetViewMatrix());
-    d->SetTransform(D3DTS_PROJECTION, &host.camera.GetProjectionMatrix());
+    d->SetTransform(D3DTS_VIEW, &host.view.GetViewMatrix());
+    d->SetTransform(D3DTS_PROJECTION, &host.view.GetProjectionMatrix());
     d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
     d->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
     d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -262,7 +241,7 @@ struct World {
 
     terrain = std::make_unique<CTerrain>(&host);
     if (!terrain->CreateFlat("big", kSide, kSide)) return;
-    host.terrain = terrain.get();
+    host.ground = terrain.get();
 
     std::vector<ArchiveMember> models;
     for (const auto& [name, parts] :
@@ -335,8 +314,8 @@ struct World {
     Mob twin(&host);
     const Bytes8 file = LevelFile(count);
     twin.LoadImage(file.data(), file.size(), "big.mob", "big.mob");
-    recording->SetTransform(D3DTS_VIEW, &host.camera.GetViewMatrix());
-    recording->SetTransform(D3DTS_PROJECTION, &host.camera.GetProjectionMatrix());
+    recording->SetTransform(D3DTS_VIEW, &host.view.GetViewMatrix());
+    recording->SetTransform(D3DTS_PROJECTION, &host.view.GetProjectionMatrix());
     recorder->draws.clear();
     recording->BeginScene();
     twin.Render();
@@ -445,7 +424,7 @@ void BM_PickAndDragStep(benchmark::State& state) {
   WorldObject* last = nullptr;
   for (auto it = level->GetObjectMap().rbegin(); it != level->GetObjectMap().rend() && !last; ++it)
     if (it->second.kind == kKindObject) last = it->second.GetWorldObject();
-  const D3DXVECTOR3 eye = w.host.camera.GetEye();
+  const D3DXVECTOR3 eye = w.host.view.GetEye();
   // The middle of its part, turned by its eighth of a turn about z.
   const D3DXVECTOR3 target(last->position.x, last->position.y + 1.414f,
                            last->position.z + last->groundHeight + 0.2f);
@@ -466,34 +445,13 @@ BENCHMARK(BM_ObjectFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAndDragStep)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Prints each pair's ratio after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {
-        {"BM_ObjectFrame/5000", "BM_StaticFrame/5000"},
-        {"BM_ObjectFrame/20000", "BM_StaticFrame/20000"},
-        {"BM_PickAndDragStep/20000", "BM_ObjectFrame/20000"}};
-    for (const auto& [a, b] : pairs)
-      if (times_.count(a) && times_.count(b) && times_[b] > 0)
-        std::printf("%s / %s = %.3f\n", a, b, times_[a] / times_[b]);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  RatioReporter reporter({{"BM_ObjectFrame/5000", "BM_StaticFrame/5000"},
+                          {"BM_ObjectFrame/20000", "BM_StaticFrame/20000"},
+                          {"BM_PickAndDragStep/20000", "BM_ObjectFrame/20000"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -61,7 +61,8 @@ bool MayHitVertices(const CFigure& part, const D3DXMATRIX& world, const D3DXVECT
 BOOL WorldObject::HitTestBoxes(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const {
   const D3DXMATRIX rotation = mobplace::Rotation(*this);
   for (const auto& part : parts) {
-    if (!part) continue;
+    // A part whose figure did not parse has no box: it is neither drawn nor hit.
+    if (!part || !part->IsReady()) continue;
     const D3DXMATRIX world = mobplace::PartMatrix(*this, rotation, *part);
     // The two corners are turned apart: a turned object's test box spans the turned corners.
     D3DXVECTOR3 a, b;

@@ -59,7 +59,8 @@ void WorldObject::Write(BYTE** cursor) const {
 DWORD WorldObject::GetSize() const {
   DWORD size = 195;
   for (const CString& bone : bones) size += kHeader + TextLength(bone);
-  for (const CString* s : {&globalVariable, &model, &name2, &texture1, &texture2, &fieldB00F, &quest})
+  for (const CString* s :
+       {&globalVariable, &model, &name2, &texture1, &texture2, &fieldB00F, &quest})
     size += TextLength(*s);
   return size;
 }
@@ -81,13 +82,16 @@ int WorldObject::BuildFigure(const Model* modelData, IDirect3DDevice9* device) {
     std::uint32_t magic;
     std::memcpy(&magic, fig.data(), 4);
     if (magic != kFigureMagic) return;
+    // A part whose figure does not parse is kept, empty and never ready, so that it still
+    // passes its offset on to its children.
     auto part = std::make_unique<CFigure>();
     const BYTE* cursor = fig.data();
-    if (!part->Parse(cursor, fig.size(), strength, grace, tall)) return;
+    part->Parse(cursor, fig.size(), strength, grace, tall);
     // A part without offsets of its own stands at its parent's place: its offset stays zero.
     const std::span<const BYTE> offsets = modelData->GetOffsetData(name);
     const BYTE* offsetCursor = offsets.data();
-    if (offsetCursor != nullptr) part->BlendVector(offsetCursor, offsets.size(), strength, grace, tall);
+    if (offsetCursor != nullptr)
+      part->BlendVector(offsetCursor, offsets.size(), strength, grace, tall);
     part->SetPartName(name);
     part->CreateBoundsBox();
     part->Prepare(device);
