@@ -124,7 +124,11 @@ Bytes8 LevelFile(int count) {
     world.rotation[2] = 0.38268343f;
     world.rotation[3] = 0.92387953f;
     switch (i % 20) {
-      case 8: case 9: case 10: case 11: case 12: {
+      case 8:
+      case 9:
+      case 10:
+      case 11:
+      case 12: {
         UnitSpec unit;
         world.model = "orc";
         unit.world = world;
@@ -133,7 +137,8 @@ Bytes8 LevelFile(int count) {
         spec.blocks.push_back(ObjectBlock(unit));
         break;
       }
-      case 13: case 14: {
+      case 13:
+      case 14: {
         LeverSpec lever;
         world.model = "lever";
         lever.world = world;
@@ -229,8 +234,7 @@ struct World {
                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &host.device);
     if (host.device == nullptr) return;
     host.view.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
-    host.view.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0,
-                        1);
+    host.view.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0, 1);
     IDirect3DDevice9* d = host.device;
     d->SetTransform(D3DTS_VIEW, &host.view.GetViewMatrix());
     d->SetTransform(D3DTS_PROJECTION, &host.view.GetProjectionMatrix());
@@ -245,11 +249,10 @@ struct World {
 
     std::vector<ArchiveMember> models;
     for (const auto& [name, parts] :
-         std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"crate", {"body"}},
-             {"orc", {"bd", "ll1", "hd"}},
-             {"lever", {"base", "arm"}},
-             {"torch", {"stick"}}}) {
+         std::vector<std::pair<std::string, std::vector<std::string>>>{{"crate", {"body"}},
+                                                                       {"orc", {"bd", "ll1", "hd"}},
+                                                                       {"lever", {"base", "arm"}},
+                                                                       {"torch", {"stick"}}}) {
       for (ArchiveMember& m : ModelOf(name, parts)) models.push_back(std::move(m));
     }
     const Bytes8 marker = GridFigure(3, 1.0f, 1.0f);
@@ -258,7 +261,8 @@ struct World {
     figures = Open("figures.res", models);
     std::vector<ArchiveMember> pages;
     std::uint32_t colour = 0xFF804020;
-    for (const char* name : kTextures) pages.push_back({std::string(name) + ".mmp", MmpPage(16, colour += 0x103050)});
+    for (const char* name : kTextures)
+      pages.push_back({std::string(name) + ".mmp", MmpPage(16, colour += 0x103050)});
     textures = Open("textures.res", pages);
     host.figures = figures.get();
     host.textures = textures.get();
@@ -377,9 +381,9 @@ void BM_ObjectFrame(benchmark::State& state) {
   Frame(d, [&] { level->Render(); });  // the light slots of the first frame light the next
   for (auto _ : state) Frame(d, [&] { level->Render(); });
   state.counters["objects"] = double(state.range(0));
-  state.counters["per_object"] = benchmark::Counter(
-      double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 // The same draws from static buffers, with the same world matrices, materials, textures and
@@ -410,9 +414,9 @@ void BM_StaticFrame(benchmark::State& state) {
   };
   for (auto _ : state) Frame(d, draw);
   state.counters["draws"] = double(replay->size());
-  state.counters["per_object"] = benchmark::Counter(
-      double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 // A pick through the object of the highest ID (the walk tries every lower one first) and one

@@ -20,8 +20,8 @@ namespace {
 FigureSpec FlatSquare(float side) {
   FigureSpec s = QuadFigure();
   s.positions.clear();
-  for (const FigVec3& c : {FigVec3{0, 0, 0}, FigVec3{side, 0, 0}, FigVec3{side, side, 0},
-                          FigVec3{0, side, 0}})
+  for (const FigVec3& c :
+       {FigVec3{0, 0, 0}, FigVec3{side, 0, 0}, FigVec3{side, side, 0}, FigVec3{0, side, 0}})
     s.positions.push_back(SameVariants(c));
   s.normals = {{0, 0, 1, 0}};
   s.refs = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}};
