@@ -309,9 +309,15 @@ int CMapDoc::GetPatrolSlot() {
   return frame ? frame->m_wndMobEditBar.GetPatrolSlot() : 0;
 }
 
-// The mob-editing bar and the object tree bar do not show patrol settings or objects yet.
-void CMapDoc::ShowPatrol(MobUnit&) {}
-void CMapDoc::SetLookTimeText(const CString&) {}
+void CMapDoc::ShowPatrol(MobUnit& unit) {
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.ShowPatrol(unit);
+}
+
+void CMapDoc::SetLookTimeText(const CString& text) {
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.SetLookTimeText(text);
+}
+
+// The object tree bar does not show objects yet.
 void CMapDoc::FillObjectTree(Mob&) {}
 void CMapDoc::ClearObjectTree() {}
 void CMapDoc::AddTreeObject(ObjectEntry*) {}

@@ -82,7 +82,7 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
 
   // ---- The object set ----
   // The document's one object set, made by the new-document step and emptied by File, New.
-  Mob* GetMob() const { return m_mob.get(); }
+  Mob* GetMob() const override { return m_mob.get(); }
   // What the object set asks of the document, the view and the bars (the device, camera,
   // textures archive and draw switches are the terrain's above). The bar calls forward to the
   // main frame's bars; those the bars do not offer yet do nothing.

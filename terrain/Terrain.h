@@ -161,6 +161,8 @@ class CTerrain : public TerrainHeights {
   void SetBrushRotation(DWORD rotation) { m_brushRotation = rotation & 3u; }
   int GetSeamRule() const { return m_seamRule; }
   const D3DLIGHT9& GetLight() const { return m_light; }
+  // Changes the light record only; the device keeps the light it was given.
+  void SetLightDiffuse(const D3DCOLORVALUE& colour) { m_light.Diffuse = colour; }
   CLineList* GetGroundOutline() const { return m_groundOutline.get(); }
   CLineList* GetCeilingOutline() const { return m_ceilingOutline.get(); }
   CLineList* GetSectorOutline() const { return m_sectorOutline.get(); }
