@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "mob/MobObjects.h"
@@ -27,11 +28,11 @@
 #include "services/IndexesResource.h"
 #include "terrain/MenuChecks.h"
 #include "terrain/Terrain.h"
-#include "terrain/TerrainBars.h"
 #include "terrain/TerrainHost.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
-#include "tests/support/MmpBuilder.h"
+#include "tests/support/MapBuilder.h"
 #include "tests/support/MobBuilder.h"
 
 namespace {
@@ -46,67 +47,23 @@ struct Sink : D3DPresentSink {
   SIZE ClientSize() const override { return {800, 600}; }
 };
 
-class NoBars : public TerrainBars {
- public:
-  float GetHeightCeiling() override { return 50.0f; }
-  void SetTileTypeItems(const std::vector<CString>&) override {}
-  void SetAnimatedRangeItems(const std::vector<CString>&) override {}
-  void SetSoftSlider(int, int, int) override {}
-  void SetHardSlider(int, int, int) override {}
-  void SetSoftPart(float) override {}
-  void SetHardPart(float) override {}
-  void ShowParts() override {}
-  void SetHeightCeiling(float) override {}
-  void ClearMaterialColours() override {}
-  void SetMaterialSlider(int, int, int) override {}
-  void AddMaterialColour(float, float, float) override {}
-  void SelectMaterialColour(int) override {}
-  void SetPageSliderPosition(int) override {}
-  void LoadTextureBitmap(const CString&) override {}
-  void SetAmbientSliders(int) override {}
-};
-
 // The document's side for the terrain and the object set, with the program's start marks.
-class Host : public TerrainHost, public MobHost {
+class Host : public FakeMobHost, public TerrainHost {
  public:
-  IDirect3DDevice9* GetDevice() override { return device; }
-  CMapCamera* GetCamera() override { return &camera; }
-  CIndexesResource* GetTexturesArchive() override { return textures; }
-  BOOL IsDrawSwitchChecked(UINT id) override {
-    switch (id) {
-      case CMenuChecks::kDrawBBox:
-      case CMenuChecks::kDrawPlayer:
-      case CMenuChecks::kDrawRadius:
-      case CMenuChecks::kDrawPoints:
-      case CMenuChecks::kDrawAlert:
-        return FALSE;
-      default:
-        return TRUE;
-    }
+  Host() {
+    FakeMobHost::camera = &view;
+    switchesOff = {CMenuChecks::kDrawBBox, CMenuChecks::kDrawPlayer, CMenuChecks::kDrawRadius,
+                   CMenuChecks::kDrawPoints, CMenuChecks::kDrawAlert};
   }
+  IDirect3DDevice9* GetDevice() override { return device; }
+  CMapCamera* GetCamera() override { return &view; }
+  CIndexesResource* GetTexturesArchive() override { return textures; }
+  BOOL IsDrawSwitchChecked(UINT id) override { return FakeMobHost::IsDrawSwitchChecked(id); }
   CString GetGamePath() override { return CString(folder); }
-  TerrainBars* GetBars() override { return &bars; }
-  CIndexesResource* GetFiguresArchive() override { return figures; }
-  CIndexesResource* GetRedressArchive() override { return nullptr; }
-  TerrainHeights* GetGroundHeights() override { return terrain; }
-  int GetPatrolSlot() override { return 0; }
-  void ShowPatrol(MobUnit&) override {}
-  void SetLookTimeText(const CString&) override {}
-  void FillObjectTree(Mob&) override {}
-  void ClearObjectTree() override {}
-  void AddTreeObject(ObjectEntry*) override {}
-  void SortTreeCategories() override {}
-  void SelectTreeObject(ObjectEntry*) override {}
-  void RemoveTreeObject(ObjectEntry*) override {}
-  void ShowObjectProperties(ObjectEntry*) override {}
+  TerrainBars* GetBars() override { return nullptr; }  // no bars to fill
 
-  IDirect3DDevice9* device = nullptr;
-  CMapCamera camera;
-  NoBars bars;
+  CMapCamera view;
   std::string folder;
-  CIndexesResource* figures = nullptr;
-  CIndexesResource* textures = nullptr;
-  CTerrain* terrain = nullptr;
 };
 
 // A bumpy grid of n x n squares of the given side: 2 n^2 triangles.
@@ -150,19 +107,6 @@ std::vector<ArchiveMember> ModelOf(const std::string& name, const std::vector<st
   return {{name + ".mod", BuildArchive(mod)}, {name + ".bon", BuildArchive(bon)}};
 }
 
-Bytes8 Page(std::uint32_t argb) {
-  MmpSpec spec;
-  spec.width = spec.height = 16;
-  spec.alpha = 0xFF000000;
-  spec.red = 0x00FF0000;
-  spec.green = 0x0000FF00;
-  spec.blue = 0x000000FF;
-  Bytes8 pixels;
-  for (int i = 0; i < 256; ++i)
-    for (int k = 0; k < 4; ++k) pixels.push_back(std::uint8_t(argb >> (8 * k)));
-  return BuildMmp(spec, pixels);
-}
-
 const char* const kTextures[] = {"wood", "stone", "cloth", "stun"};
 
 // Object i of the level: its kind by i mod 20 (8 plain objects, 5 units, 2 levers, a trap, a
@@ -180,7 +124,11 @@ Bytes8 LevelFile(int count) {
     world.rotation[2] = 0.38268343f;
     world.rotation[3] = 0.92387953f;
     switch (i % 20) {
-      case 8: case 9: case 10: case 11: case 12: {
+      case 8:
+      case 9:
+      case 10:
+      case 11:
+      case 12: {
         UnitSpec unit;
         world.model = "orc";
         unit.world = world;
@@ -189,7 +137,8 @@ Bytes8 LevelFile(int count) {
         spec.blocks.push_back(ObjectBlock(unit));
         break;
       }
-      case 13: case 14: {
+      case 13:
+      case 14: {
         LeverSpec lever;
         world.model = "lever";
         lever.world = world;
@@ -284,12 +233,11 @@ struct World {
     d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DPresentWindow(&sink),
                       D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &host.device);
     if (host.device == nullptr) return;
-    host.camera.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
-    host.camera.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0,
-                        1);
+    host.view.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
+    host.view.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0, 1);
     IDirect3DDevice9* d = host.device;
-    d->SetTransform(D3DTS_VIEW, &host.camera.GetViewMatrix());
-    d->SetTransform(D3DTS_PROJECTION, &host.camera.GetProjectionMatrix());
+    d->SetTransform(D3DTS_VIEW, &host.view.GetViewMatrix());
+    d->SetTransform(D3DTS_PROJECTION, &host.view.GetProjectionMatrix());
     d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
     d->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
     d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
@@ -297,15 +245,14 @@ struct World {
 
     terrain = std::make_unique<CTerrain>(&host);
     if (!terrain->CreateFlat("big", kSide, kSide)) return;
-    host.terrain = terrain.get();
+    host.ground = terrain.get();
 
     std::vector<ArchiveMember> models;
     for (const auto& [name, parts] :
-         std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"crate", {"body"}},
-             {"orc", {"bd", "ll1", "hd"}},
-             {"lever", {"base", "arm"}},
-             {"torch", {"stick"}}}) {
+         std::vector<std::pair<std::string, std::vector<std::string>>>{{"crate", {"body"}},
+                                                                       {"orc", {"bd", "ll1", "hd"}},
+                                                                       {"lever", {"base", "arm"}},
+                                                                       {"torch", {"stick"}}}) {
       for (ArchiveMember& m : ModelOf(name, parts)) models.push_back(std::move(m));
     }
     const Bytes8 marker = GridFigure(3, 1.0f, 1.0f);
@@ -314,7 +261,8 @@ struct World {
     figures = Open("figures.res", models);
     std::vector<ArchiveMember> pages;
     std::uint32_t colour = 0xFF804020;
-    for (const char* name : kTextures) pages.push_back({std::string(name) + ".mmp", Page(colour += 0x103050)});
+    for (const char* name : kTextures)
+      pages.push_back({std::string(name) + ".mmp", MmpPage(16, colour += 0x103050)});
     textures = Open("textures.res", pages);
     host.figures = figures.get();
     host.textures = textures.get();
@@ -370,8 +318,8 @@ struct World {
     Mob twin(&host);
     const Bytes8 file = LevelFile(count);
     twin.LoadImage(file.data(), file.size(), "big.mob", "big.mob");
-    recording->SetTransform(D3DTS_VIEW, &host.camera.GetViewMatrix());
-    recording->SetTransform(D3DTS_PROJECTION, &host.camera.GetProjectionMatrix());
+    recording->SetTransform(D3DTS_VIEW, &host.view.GetViewMatrix());
+    recording->SetTransform(D3DTS_PROJECTION, &host.view.GetProjectionMatrix());
     recorder->draws.clear();
     recording->BeginScene();
     twin.Render();
@@ -433,9 +381,9 @@ void BM_ObjectFrame(benchmark::State& state) {
   Frame(d, [&] { level->Render(); });  // the light slots of the first frame light the next
   for (auto _ : state) Frame(d, [&] { level->Render(); });
   state.counters["objects"] = double(state.range(0));
-  state.counters["per_object"] = benchmark::Counter(
-      double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 // The same draws from static buffers, with the same world matrices, materials, textures and
@@ -466,9 +414,9 @@ void BM_StaticFrame(benchmark::State& state) {
   };
   for (auto _ : state) Frame(d, draw);
   state.counters["draws"] = double(replay->size());
-  state.counters["per_object"] = benchmark::Counter(
-      double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                  benchmark::Counter::kInvert);
+  state.counters["per_object"] =
+      benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
 }
 
 // A pick through the object of the highest ID (the walk tries every lower one first) and one
@@ -480,7 +428,7 @@ void BM_PickAndDragStep(benchmark::State& state) {
   WorldObject* last = nullptr;
   for (auto it = level->GetObjectMap().rbegin(); it != level->GetObjectMap().rend() && !last; ++it)
     if (it->second.kind == kKindObject) last = it->second.GetWorldObject();
-  const D3DXVECTOR3 eye = w.host.camera.GetEye();
+  const D3DXVECTOR3 eye = w.host.view.GetEye();
   // The middle of its part, turned by its eighth of a turn about z.
   const D3DXVECTOR3 target(last->position.x, last->position.y + 1.414f,
                            last->position.z + last->groundHeight + 0.2f);
@@ -501,34 +449,13 @@ BENCHMARK(BM_ObjectFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StaticFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickAndDragStep)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Prints each pair's ratio after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {
-        {"BM_ObjectFrame/5000", "BM_StaticFrame/5000"},
-        {"BM_ObjectFrame/20000", "BM_StaticFrame/20000"},
-        {"BM_PickAndDragStep/20000", "BM_ObjectFrame/20000"}};
-    for (const auto& [a, b] : pairs)
-      if (times_.count(a) && times_.count(b) && times_[b] > 0)
-        std::printf("%s / %s = %.3f\n", a, b, times_[a] / times_[b]);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  RatioReporter reporter({{"BM_ObjectFrame/5000", "BM_StaticFrame/5000"},
+                          {"BM_ObjectFrame/20000", "BM_StaticFrame/20000"},
+                          {"BM_PickAndDragStep/20000", "BM_ObjectFrame/20000"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

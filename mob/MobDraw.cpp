@@ -197,8 +197,8 @@ void Mob::RenderPlayerNumbers(MobUnit& unit) {
   CText3D* label = GetLabel(player);
   if (label == nullptr) return;  // players of 32 and more have no label
 
-  const float z = object.position.z + object.groundHeight + object.legHeight +
-                  body->GetCenter().z + body->GetRadius() + kLabelLift;
+  const float z = object.position.z + object.groundHeight + object.legHeight + body->GetCenter().z +
+                  body->GetRadius() + kLabelLift;
   D3DXQUATERNION upright(1, 0, 0, 1);
   D3DXQuaternionNormalize(&upright, &upright);
   D3DXMATRIX world;
@@ -208,8 +208,8 @@ void Mob::RenderPlayerNumbers(MobUnit& unit) {
   world._43 = z;
 
   D3DCOLORVALUE colour{};
-  if (RelationColour(m_diplomacy, player, &colour)) label->SetColour(colour.r, colour.g, colour.b,
-                                                                      colour.a);
+  if (RelationColour(m_diplomacy, player, &colour))
+    label->SetColour(colour.r, colour.g, colour.b, colour.a);
   label->Draw(&world);
 }
 
@@ -221,7 +221,8 @@ int Mob::RenderMarkers() {
   const bool sounds = m_host->IsDrawSwitchChecked(CMenuChecks::kParticleSound) != FALSE;
   device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  for (DWORD slot = kFirstLightSlot; slot <= kLastLightSlot; ++slot) device->LightEnable(slot, FALSE);
+  for (DWORD slot = kFirstLightSlot; slot <= kLastLightSlot; ++slot)
+    device->LightEnable(slot, FALSE);
   device->SetTexture(0, nullptr);
 
   // Lights beyond the seventh are drawn as markers but light nothing: the fixed slots end there.
@@ -233,16 +234,14 @@ int Mob::RenderMarkers() {
     device->SetMaterial(&material);
     if (marker) marker->Draw(device, nullptr);
   };
-  const auto alpha = [](DWORD selected) {
-    return selected ? kSelectedMarkerAlpha : kMarkerAlpha;
-  };
+  const auto alpha = [](DWORD selected) { return selected ? kSelectedMarkerAlpha : kMarkerAlpha; };
   for (auto& [id, entry] : m_objects) {
     if (MobParticleSource* source = entry.AsParticleSource()) {
-      if (sources) draw(source->position, Material(1, 0, 0, alpha(source->selected)),
-                        source->marker.get());
+      if (sources)
+        draw(source->position, Material(1, 0, 0, alpha(source->selected)), source->marker.get());
     } else if (MobSound* sound = entry.AsSound()) {
-      if (sounds) draw(sound->position, Material(0, 0, 1, alpha(sound->selected)),
-                       sound->marker.get());
+      if (sounds)
+        draw(sound->position, Material(0, 0, 1, alpha(sound->selected)), sound->marker.get());
     } else if (MobLight* light = entry.AsLight()) {
       if (!lights) continue;
       if (slot <= kLastLightSlot) {

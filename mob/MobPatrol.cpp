@@ -95,8 +95,8 @@ void UnitLogic::MoveSelectedPoint(const D3DXVECTOR3& point) {
 
 void UnitLogic::SetType(DWORD newType) {
   if (newType == kPatrolRoute && type != kPatrolRoute) {
-    points.push_back(PointAt(
-        D3DXVECTOR3(guardPosition.x - kTypeChangeStep, guardPosition.y, guardPosition.z)));
+    points.push_back(
+        PointAt(D3DXVECTOR3(guardPosition.x - kTypeChangeStep, guardPosition.y, guardPosition.z)));
   }
   type = newType;
 }

@@ -42,8 +42,8 @@ bool MayHitVertices(const CFigure& part, const D3DXMATRIX& world, const D3DXVECT
     for (int c = 0; c < 3; ++c) stretch += double(world.m[r][c]) * double(world.m[r][c]);
   const D3DXVECTOR3 half = high - middle;
   const double radius = std::sqrt(stretch) * std::sqrt(double(D3DXVec3Dot(&half, &half)));
-  const double reach = std::fabs(world._41) + std::fabs(world._42) + std::fabs(world._43) +
-                       radius + 1.0;
+  const double reach =
+      std::fabs(world._41) + std::fabs(world._42) + std::fabs(world._43) + radius + 1.0;
   if (!std::isfinite(reach)) return true;
   const double bound = radius + reach * 1e-4;
   const double ox = double(centre.x) - origin.x, oy = double(centre.y) - origin.y,
@@ -61,7 +61,8 @@ bool MayHitVertices(const CFigure& part, const D3DXMATRIX& world, const D3DXVECT
 BOOL WorldObject::HitTestBoxes(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const {
   const D3DXMATRIX rotation = mobplace::Rotation(*this);
   for (const auto& part : parts) {
-    if (!part) continue;
+    // A part whose figure did not parse has no box: it is neither drawn nor hit.
+    if (!part || !part->IsReady()) continue;
     const D3DXMATRIX world = mobplace::PartMatrix(*this, rotation, *part);
     // The two corners are turned apart: a turned object's test box spans the turned corners.
     D3DXVECTOR3 a, b;
@@ -72,8 +73,7 @@ BOOL WorldObject::HitTestBoxes(const D3DXVECTOR3& origin, const D3DXVECTOR3& dir
   return FALSE;
 }
 
-BOOL WorldObject::HitTestTriangles(const D3DXVECTOR3& origin,
-                                   const D3DXVECTOR3& direction) const {
+BOOL WorldObject::HitTestTriangles(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const {
   const D3DXMATRIX rotation = mobplace::Rotation(*this);
   for (const auto& part : parts) {
     if (!part) continue;
@@ -130,8 +130,7 @@ BOOL Mob::PickObject(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, ch
   for (auto& item : m_objects) {
     ObjectEntry& entry = item.second;  // a local the marker lambda below can capture
     if (WorldObject* object = entry.GetWorldObject()) {
-      if (!object->HitTestBoxes(origin, direction) &&
-          !object->HitTestTriangles(origin, direction))
+      if (!object->HitTestBoxes(origin, direction) && !object->HitTestTriangles(origin, direction))
         continue;
       m_selectedObject = object;
       object->selected = 1;

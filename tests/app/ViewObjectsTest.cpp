@@ -94,7 +94,8 @@ class ViewObjects : public AppTest {
   bool DrawnAt(const D3DXVECTOR3& at) {
     for (const D3DDrawRecord& d : Recorder().draws) {
       if (d.fvf != kFigureVertexFvf) continue;
-      if (std::fabs(d.state.world._41 - at.x) < 1e-3f && std::fabs(d.state.world._42 - at.y) < 1e-3f)
+      if (std::fabs(d.state.world._41 - at.x) < 1e-3f &&
+          std::fabs(d.state.world._42 - at.y) < 1e-3f)
         return true;
     }
     return false;
@@ -158,8 +159,7 @@ TEST_F(ViewObjects, TheWheelTurnsTheSelectionAndTheRightButtonClearsIt) {
   Wheel(-240);
   EXPECT_NEAR(World(1).rotation.z, std::sin(0.05f), 1e-5);
   EXPECT_NEAR(World(1).rotation.w, std::cos(0.05f), 1e-5);
-  Mouse(QEvent::MouseButtonPress, Screen(D3DXVECTOR3(22, 22, 0)), Qt::RightButton,
-        Qt::RightButton);
+  Mouse(QEvent::MouseButtonPress, Screen(D3DXVECTOR3(22, 22, 0)), Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(Objects().GetSelectedObject(), nullptr);
   EXPECT_EQ(World(1).selected, 0u);
   EXPECT_STREQ(View().GetObjectInfo(), "");
@@ -182,8 +182,8 @@ TEST_F(ViewObjects, ShiftDraggingTurnsTheSelection) {
   QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
   Send(shift);
   QMouseEvent move(QEvent::MouseMove, QPointF(object + QPoint(30, 0)),
-                   QPointF(View().mapToGlobal(object + QPoint(30, 0))), Qt::NoButton,
-                   Qt::NoButton, Qt::ShiftModifier);
+                   QPointF(View().mapToGlobal(object + QPoint(30, 0))), Qt::NoButton, Qt::NoButton,
+                   Qt::ShiftModifier);
   Send(move);
   EXPECT_EQ(World(1).rotation, turned);
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(object), QPointF(View().mapToGlobal(object)),

@@ -27,19 +27,35 @@ TEST_F(MobViewTest, EachKindDrawsWhatItsSwitchesAllow) {
   // Lines: the box of every part of a WorldObject kind (the trap has none), switches or not.
   const SwitchCase cases[] = {
       {"everything on: no trap, guard and alert circles, a label", {}, 0, 0, all, 2, 1, 4},
-      {"units off: no unit, circle or label, boxes stay", {M::kDrawUnits}, 0, 0,
-       {1, 3, 5, 6, 7, 8}, 0, 0, 4},
-      {"units off hides the selected unit too", {M::kDrawUnits}, 2, 0, {1, 3, 5, 6, 7, 8}, 0, 0,
+      {"units off: no unit, circle or label, boxes stay",
+       {M::kDrawUnits},
+       0,
+       0,
+       {1, 3, 5, 6, 7, 8},
+       0,
+       0,
        4},
-      {"objects off: levers and flames stay", {M::kDrawObjects}, 0, 0, {2, 3, 5, 6, 7, 8}, 2, 1,
-       4},
+      {"units off hides the selected unit too", {M::kDrawUnits}, 2, 0, {1, 3, 5, 6, 7, 8}, 0, 0, 4},
+      {"objects off: levers and flames stay", {M::kDrawObjects}, 0, 0, {2, 3, 5, 6, 7, 8}, 2, 1, 4},
       {"radius off: the guard circle goes", {M::kDrawRadius}, 0, 0, all, 1, 1, 4},
       {"radius off: the selected unit keeps its circle", {M::kDrawRadius}, 2, 0, all, 2, 1, 4},
       {"alert off", {M::kDrawAlert}, 0, 0, all, 1, 1, 4},
-      {"radius, points and alert off: no unit logic", {M::kDrawRadius, M::kDrawPoints,
-       M::kDrawAlert}, 0, 0, all, 0, 1, 4},
+      {"radius, points and alert off: no unit logic",
+       {M::kDrawRadius, M::kDrawPoints, M::kDrawAlert},
+       0,
+       0,
+       all,
+       0,
+       1,
+       4},
       {"radius, points and alert off: the selected unit keeps its circle",
-       {M::kDrawRadius, M::kDrawPoints, M::kDrawAlert}, 2, 0, all, 1, 1, 4},
+       {M::kDrawRadius, M::kDrawPoints, M::kDrawAlert},
+       2,
+       0,
+       all,
+       1,
+       1,
+       4},
       {"second slot: the patrol route", {}, 0, 1, all, 2, 1, 4},
       {"points off hides the route", {M::kDrawPoints}, 0, 1, all, 1, 1, 4},
       {"points off: the selected unit keeps its route", {M::kDrawPoints}, 2, 1, all, 2, 1, 4},
@@ -356,8 +372,8 @@ TEST_F(MobViewTest, AMarkerFigureIsReadWithinItsEntry) {
   EXPECT_EQ(std::count_if(draws.begin(), draws.end(), IsFigureDraw), 0);
   EXPECT_EQ(recorder->Count("SetLight"), 1);  // it still lights the scene
   char status[90] = {};
-  EXPECT_FALSE(mob->PickObject(D3DXVECTOR3(60.5f, 20.5f, 50), D3DXVECTOR3(0, 0, -1), status,
-                               sizeof status));
+  EXPECT_FALSE(
+      mob->PickObject(D3DXVECTOR3(60.5f, 20.5f, 50), D3DXVECTOR3(0, 0, -1), status, sizeof status));
 }
 
 }  // namespace

@@ -360,6 +360,22 @@ TEST_F(MobPickTest, PushingWithoutASelectedObjectAppendsNothing) {
   EXPECT_TRUE(mob->GetUndoList().empty());
 }
 
+TEST_F(MobPickTest, APartWhoseFigureDidNotParseIsNeverHit) {
+  PartData broken{"bd"};
+  broken.figure.resize(48);  // "FIG8" and a header whose counts run past the entry
+  UseLevelArchives({broken});
+  MobFileSpec spec;
+  ObjectSpec object;
+  object.world.position = {10, 20, 0};
+  spec.blocks.push_back(ObjectBlock(object));
+  LoadLevel(spec);
+  ASSERT_EQ(World(1).parts.size(), 1u);
+  ASSERT_FALSE(World(1).parts[0]->IsReady());
+  // Straight through the point where its empty box would stand.
+  EXPECT_FALSE(Pick(10, 20));
+  EXPECT_TRUE(Summarise(Frame()).figures.empty());
+}
+
 // The triangle test skips parts whose vertices the ray passes far from; it must answer as testing
 // every triangle does, also for turned, unnormalised and offset parts near their edges.
 TEST_F(MobPickTest, SkippingPartsNeverChangesTheTriangleTest) {

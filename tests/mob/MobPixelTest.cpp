@@ -9,7 +9,7 @@
 #include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
 #include "tests/support/GlDeviceFixture.h"
-#include "tests/support/MmpBuilder.h"
+#include "tests/support/MapBuilder.h"
 #include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -20,8 +20,8 @@ namespace {
 FigureSpec FlatSquare(float side) {
   FigureSpec s = QuadFigure();
   s.positions.clear();
-  for (const FigVec3& c : {FigVec3{0, 0, 0}, FigVec3{side, 0, 0}, FigVec3{side, side, 0},
-                          FigVec3{0, side, 0}})
+  for (const FigVec3& c :
+       {FigVec3{0, 0, 0}, FigVec3{side, 0, 0}, FigVec3{side, side, 0}, FigVec3{0, side, 0}})
     s.positions.push_back(SameVariants(c));
   s.normals = {{0, 0, 1, 0}};
   s.refs = {{0, 0, 0}, {1, 0, 1}, {2, 0, 2}, {3, 0, 3}};
@@ -33,16 +33,9 @@ FigureSpec FlatSquare(float side) {
 
 // A 4 x 4 page: the left half (u < 0.5) one colour, the right half another.
 Bytes8 TwoColourTexture(std::uint32_t left, std::uint32_t right) {
-  MmpSpec spec;
-  spec.alpha = 0xFF000000;
-  spec.red = 0x00FF0000;
-  spec.green = 0x0000FF00;
-  spec.blue = 0x000000FF;
-  Bytes8 pixels;
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      for (int k = 0; k < 4; ++k) pixels.push_back(std::uint8_t((x < 2 ? left : right) >> (8 * k)));
-  return BuildMmp(spec, pixels);
+  std::vector<std::uint32_t> pixels;
+  for (int i = 0; i < 16; ++i) pixels.push_back(i % 4 < 2 ? left : right);
+  return MmpPage(4, pixels);
 }
 
 class MobPixels : public GlDeviceFixture {

@@ -16,7 +16,7 @@
 #include "render/ColorVertex.h"
 #include "render/Figure.h"
 #include "tests/mob/MobFixture.h"
-#include "tests/support/MmpBuilder.h"
+#include "tests/support/MapBuilder.h"
 
 namespace lwtest {
 
@@ -74,19 +74,6 @@ inline MobFileSpec ViewLevel() {
   return spec;
 }
 
-// An uncompressed 4 x 4 page of one colour.
-inline Bytes8 PlainTexture(std::uint32_t argb) {
-  MmpSpec spec;
-  spec.alpha = 0xFF000000;
-  spec.red = 0x00FF0000;
-  spec.green = 0x0000FF00;
-  spec.blue = 0x000000FF;
-  Bytes8 pixels;
-  for (int i = 0; i < 16; ++i)
-    for (int k = 0; k < 4; ++k) pixels.push_back(std::uint8_t(argb >> (8 * k)));
-  return BuildMmp(spec, pixels);
-}
-
 class MobViewTest : public MobTest {
  protected:
   void SetUp() override {
@@ -119,7 +106,7 @@ class MobViewTest : public MobTest {
     for (const char* marker : {"initqu52item.fig", "initqu71item.fig", "ingm6arrow.fig"})
       members.push_back({marker, BuildFigure(QuadFigure())});
     UseFigures(members);
-    UseTextures({{"wood.mmp", PlainTexture(0xFF8040C0)}, {"stun.mmp", PlainTexture(0xFFFFFFFF)}});
+    UseTextures({{"wood.mmp", MmpPage(4, 0xFF8040C0)}, {"stun.mmp", MmpPage(4, 0xFFFFFFFF)}});
   }
 
   void LoadLevel(const MobFileSpec& spec = ViewLevel()) {

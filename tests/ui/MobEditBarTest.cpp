@@ -239,8 +239,8 @@ TEST_F(MobEditBar, EveryPatrolEditWritesTheCurrentRecordOfTheSelectedUnit) {
        },
        [](UnitLogic& l) { return l.points[0]->looks[0]->lookTime == 42; }, false, false, false},
       {"point add", [](MobEditBar& t) { t.Click(kPointAdd); },
-       [](UnitLogic& l) { return l.points.size() == 3 && l.points[2]->position.x == 19.0f; },
-       true, false, true},
+       [](UnitLogic& l) { return l.points.size() == 3 && l.points[2]->position.x == 19.0f; }, true,
+       false, true},
       {"point delete",
        [](MobEditBar& t) {
          t.Logic(0).selectionTag = 0x00020000;
