@@ -73,6 +73,7 @@ void Mob::TakeState(State& out) {
   out.title = std::exchange(m_title, CString());
   out.path = std::exchange(m_path, CString());
   out.highestId = std::exchange(m_highestId, 0);
+  m_takenAboveHighest = 0;
   out.selectedObject = std::exchange(m_selectedObject, nullptr);
   out.selectedLight = std::exchange(m_selectedLight, nullptr);
   out.selectedSound = std::exchange(m_selectedSound, nullptr);
