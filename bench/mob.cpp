@@ -50,6 +50,25 @@ void FillWorld(WorldObject& w, DWORD id) {
   w.bones.Add("head");
 }
 
+// An object file of sections of typical sizes around an objects section of these blocks.
+std::vector<BYTE> FileOf(const std::vector<BYTE>& objects) {
+  std::vector<BYTE> file(16);
+  AppendSection(file, 0x11111111, 20000);  // a plain script
+  AppendSection(file, 0x22222222, 2000);
+  AppendSection(file, 0xDDDDDDD1, 4104);
+  AppendSection(file, 0x0000ABD0, 500);
+  AppendSection(file, 0x00001E00, 500);
+  AppendSection(file, 0x0000E000, 500);
+  AppendSection(file, 0x0000F000, 500);
+  const DWORD objectsHeader[2] = {0x0000B000, DWORD(8 + objects.size())};
+  file.insert(file.end(), reinterpret_cast<const BYTE*>(objectsHeader),
+              reinterpret_cast<const BYTE*>(objectsHeader) + 8);
+  file.insert(file.end(), objects.begin(), objects.end());
+  const DWORD header[4] = {0x0000A000, DWORD(file.size()), 0x0000C000, 8};
+  std::memcpy(file.data(), header, sizeof header);
+  return file;
+}
+
 // The file, made with the kinds' own writers: sections of typical sizes and the objects.
 std::vector<BYTE> MakeFile() {
   std::vector<BYTE> objects;
@@ -119,21 +138,7 @@ std::vector<BYTE> MakeFile() {
       }
     }
   }
-  std::vector<BYTE> file(16);
-  AppendSection(file, 0x11111111, 20000);  // a plain script
-  AppendSection(file, 0x22222222, 2000);
-  AppendSection(file, 0xDDDDDDD1, 4104);
-  AppendSection(file, 0x0000ABD0, 500);
-  AppendSection(file, 0x00001E00, 500);
-  AppendSection(file, 0x0000E000, 500);
-  AppendSection(file, 0x0000F000, 500);
-  const DWORD objectsHeader[2] = {0x0000B000, DWORD(8 + objects.size())};
-  file.insert(file.end(), reinterpret_cast<const BYTE*>(objectsHeader),
-              reinterpret_cast<const BYTE*>(objectsHeader) + 8);
-  file.insert(file.end(), objects.begin(), objects.end());
-  const DWORD header[4] = {0x0000A000, DWORD(file.size()), 0x0000C000, 8};
-  std::memcpy(file.data(), header, sizeof header);
-  return file;
+  return FileOf(objects);
 }
 
 struct World {
@@ -225,18 +230,7 @@ std::vector<BYTE> LightsFile(bool duplicates) {
     light.id = duplicates ? 1 : i;
     AppendBlock(objects, light);
   }
-  std::vector<BYTE> file(16);
-  AppendSection(file, 0x11111111, 100);
-  AppendSection(file, 0x22222222, 100);
-  AppendSection(file, 0x00001E00, 100);
-  AppendSection(file, 0x0000F000, 100);
-  const DWORD objectsHeader[2] = {0x0000B000, DWORD(8 + objects.size())};
-  file.insert(file.end(), reinterpret_cast<const BYTE*>(objectsHeader),
-              reinterpret_cast<const BYTE*>(objectsHeader) + 8);
-  file.insert(file.end(), objects.begin(), objects.end());
-  const DWORD header[4] = {0x0000A000, DWORD(file.size()), 0, 8};
-  std::memcpy(file.data(), header, sizeof header);
-  return file;
+  return FileOf(objects);
 }
 
 void OpenLights(benchmark::State& state, bool duplicates) {
