@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -193,6 +195,85 @@ BOOL BuildResourceArchive(const CString& path, const CStringArray& names) {
     return Fail(__LINE__);
   }
   if (!SyncToDisk(temp.path())) return Fail(__LINE__);
+  if (::rename(temp.path().c_str(), target.c_str()) != 0) {
+    win::SetLastErrorFromErrno(errno);
+    return Fail(__LINE__);
+  }
+  temp.Keep();
+  return TRUE;
+}
+
+ResourceArchiveImage::ResourceArchiveImage(std::size_t dataBytes)
+    : m_bytes(std::make_unique_for_overwrite<BYTE[]>(sizeof(ResourceHeader) + dataBytes)),
+      m_capacity(sizeof(ResourceHeader) + dataBytes),
+      m_used(sizeof(ResourceHeader)) {}
+
+BYTE* ResourceArchiveImage::AddMember(std::string_view name, std::size_t size, DWORD time) {
+  if (size > m_capacity - m_used || name.size() > 0xFFFF) return nullptr;
+  ResourceEntry entry{};
+  entry.next = -1;
+  entry.dataSize = DWORD(size);
+  entry.dataOffset = DWORD(m_used);
+  entry.time = time;
+  entry.nameLength = WORD(name.size());
+  entry.nameOffset = DWORD(m_names.size());
+  m_entries.push_back(entry);
+  m_names += name;
+  BYTE* room = m_bytes.get() + m_used;
+  m_used += size;
+  return room;
+}
+
+BOOL ResourceArchiveImage::Commit(const CString& path) {
+  const DWORD count = DWORD(m_entries.size());
+  const std::uint64_t end =
+      std::uint64_t(m_used) + std::uint64_t(count) * sizeof(ResourceEntry) + m_names.size();
+  if (end > 0xFFFFFFFFu || m_entries.size() > 0xFFFFFFFFu)
+    return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
+  std::vector<ResourceEntry> table(count);
+  PlaceResourceEntries(m_entries.data(), table.data(), count, m_names.data());
+  const ResourceHeader header = {kResourceMagic, count, DWORD(m_used), DWORD(m_names.size())};
+  std::memcpy(m_bytes.get(), &header, sizeof(header));
+
+  const std::string target = win::HostPath(path.str());
+  if (target.empty()) return Fail(__LINE__);
+  TempFile temp(CreateBeside(target));
+  if (temp.path().empty()) return Fail(__LINE__);
+  const int fd = ::open(temp.path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) {
+    win::SetLastErrorFromErrno(errno);
+    return Fail(__LINE__);
+  }
+  iovec parts[3] = {{m_bytes.get(), m_used},
+                    {table.data(), table.size() * sizeof(ResourceEntry)},
+                    {m_names.data(), m_names.size()}};
+  int first = 0;
+  bool ok = true;
+  while (ok && first < 3) {
+    const ssize_t n = ::writev(fd, parts + first, 3 - first);
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    if (n == 0) {  // no room and no error: the disk is full
+      errno = ENOSPC;
+      ok = false;
+      continue;
+    }
+    std::size_t done = std::size_t(n);
+    while (first < 3 && done >= parts[first].iov_len) done -= parts[first++].iov_len;
+    if (first < 3) {
+      parts[first].iov_base = static_cast<BYTE*>(parts[first].iov_base) + done;
+      parts[first].iov_len -= done;
+    }
+  }
+  ok = ok && ::fsync(fd) == 0;
+  const int err = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    win::SetLastErrorFromErrno(err ? err : EIO);
+    return Fail(__LINE__);
+  }
   if (::rename(temp.path().c_str(), target.c_str()) != 0) {
     win::SetLastErrorFromErrno(errno);
     return Fail(__LINE__);

@@ -20,7 +20,16 @@ int RoundClamp(float value, int lo, int hi) {
   if (std::isnan(value)) return lo > 0 ? lo : (hi < 0 ? hi : 0);
   if (value <= static_cast<float>(lo)) return lo;
   if (value >= static_cast<float>(hi)) return hi;
-  return static_cast<int>(std::lround(value));
+  // Halves away from zero, as lround, without its call: inside (lo, hi) the truncation and the
+  // fraction left over are exact.
+  int whole = static_cast<int>(value);
+  const float fraction = value - static_cast<float>(whole);
+  if (fraction >= 0.5f) {
+    ++whole;
+  } else if (fraction <= -0.5f) {
+    --whole;
+  }
+  return whole;
 }
 
 void PackVertex(const TerrainVertex& vertex, float maxHeight, int gx, int gy, BYTE out[8]) {

@@ -79,10 +79,12 @@ std::vector<BYTE> BuildMapEntry(const MapHeader& header, const BYTE* materials,
   return bytes;
 }
 
-std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight, int x0, int y0) {
+std::size_t SectorEntrySize(const TerrainSector& sector) {
+  return sector.hasWater && sector.water ? kWaterSectorEntrySize : kLandSectorEntrySize;
+}
+
+void PackSectorEntry(BYTE* p, const TerrainSector& sector, float maxHeight, int x0, int y0) {
   const bool water = sector.hasWater && sector.water;
-  std::vector<BYTE> bytes(water ? kWaterSectorEntrySize : kLandSectorEntrySize);
-  BYTE* p = bytes.data();
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(kSectorMagic >> (8 * i));
   p[4] = water ? 3 : 0;
   p += 5;
@@ -102,6 +104,11 @@ std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight,
       p[2 * t + 1] = static_cast<BYTE>(sector.waterMaterials[t] >> 8);
     }
   }
+}
+
+std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight, int x0, int y0) {
+  std::vector<BYTE> bytes(SectorEntrySize(sector));
+  PackSectorEntry(bytes.data(), sector, maxHeight, x0, y0);
   return bytes;
 }
 
