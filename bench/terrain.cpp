@@ -451,13 +451,15 @@ class TableReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
       std::string name = run.benchmark_name();
       name = name.substr(0, name.find("/real_time"));
-      ms_[name] = run.GetAdjustedRealTime();  // every run is in ms
+      // The least of the repetitions: every run is in ms.
+      const double ms = run.GetAdjustedRealTime();
+      if (!ms_.count(name) || ms < ms_[name]) ms_[name] = ms;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (Kind kind : {Kind::Realistic, Kind::Worst}) {
-      std::printf("\n%s map: ms, us per sector, ratio to baseline\n", KindName(kind));
+      std::printf("\n%s map: least ms, us per sector, ratio to baseline\n", KindName(kind));
       std::printf("%-8s", "step");
       for (int side : kSides) std::printf(" | %2dx%-2d ms  us/sec   ratio", side, side);
       std::printf("\n");
