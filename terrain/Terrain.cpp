@@ -226,8 +226,10 @@ TerrainVertex* CTerrain::LockSectorVB(int sector, int surface) {
 }
 
 TerrainVertex* CTerrain::LockLayer(int sector, int surface) {
-  IDirect3DVertexBuffer9* buffer = LayerBuffer(GetSector(sector), surface);
+  TerrainSector& s = GetSector(sector);
+  IDirect3DVertexBuffer9* buffer = LayerBuffer(s, surface);
   if (buffer == nullptr) return nullptr;
+  if (buffer == s.land) s.landBoundsKnown = false;
   TerrainVertex* vertices = nullptr;
   LockBuffer(buffer, &vertices, 0, "Failed to lock the VertexBuffer", __LINE__);
   return vertices;

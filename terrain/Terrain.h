@@ -40,6 +40,11 @@ struct TerrainSector {
   D3DXVECTOR3 boxMax{0, 0, 0};
   BOOL hasWater = FALSE;
   BOOL selected = FALSE;
+  // The box around the land vertices, widened a little against rounding, for the ray tests;
+  // made on demand and forgotten by every terrain lock of the land buffer that may write.
+  D3DXVECTOR3 landLower{0, 0, 0};
+  D3DXVECTOR3 landUpper{0, 0, 0};
+  bool landBoundsKnown = false;
 };
 
 class CTerrain : public TerrainHeights {

@@ -252,6 +252,7 @@ void CTerrain::MatchSeamsIn(const SeamRange& range) {
     for (int x = std::max(range.hx0, 0); x <= std::min(range.hx1, X - 2); ++x) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector(y * X + x + 1);
+      a.landBoundsKnown = b.landBoundsKnown = false;
       MatchSeamLeftRight(a.land, b.land);
       if (a.hasWater && b.hasWater) MatchSeamLeftRight(a.water, b.water);
     }
@@ -260,6 +261,7 @@ void CTerrain::MatchSeamsIn(const SeamRange& range) {
     for (int x = std::max(range.vx0, 0); x <= std::min(range.vx1, X - 1); ++x) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector((y + 1) * X + x);
+      a.landBoundsKnown = b.landBoundsKnown = false;
       MatchSeamBottomTop(a.land, b.land);
       if (a.hasWater && b.hasWater) MatchSeamBottomTop(a.water, b.water);
     }

@@ -10,23 +10,22 @@
 namespace {
 D3DXVECTOR3 Position(const TerrainVertex& v) { return D3DXVECTOR3(&v.x); }
 
-bool RayMeetsVertices(const TerrainVertex* vertices, const D3DXVECTOR3* origin,
-                      const D3DXVECTOR3* direction) {
-  D3DXVECTOR3 lower = Position(vertices[0]);
-  D3DXVECTOR3 upper = lower;
+// The box around a layer's vertices, widened against rounding: every triangle lies inside it.
+void VertexBounds(const TerrainVertex* vertices, D3DXVECTOR3* lower, D3DXVECTOR3* upper) {
+  *lower = Position(vertices[0]);
+  *upper = *lower;
   for (int i = 1; i < kSectorVertices; ++i) {
     const TerrainVertex& p = vertices[i];
-    lower.x = std::min(lower.x, p.x);
-    lower.y = std::min(lower.y, p.y);
-    lower.z = std::min(lower.z, p.z);
-    upper.x = std::max(upper.x, p.x);
-    upper.y = std::max(upper.y, p.y);
-    upper.z = std::max(upper.z, p.z);
+    lower->x = std::min(lower->x, p.x);
+    lower->y = std::min(lower->y, p.y);
+    lower->z = std::min(lower->z, p.z);
+    upper->x = std::max(upper->x, p.x);
+    upper->y = std::max(upper->y, p.y);
+    upper->z = std::max(upper->z, p.z);
   }
   const D3DXVECTOR3 margin(0.01f, 0.01f, 0.01f);
-  lower -= margin;
-  upper += margin;
-  return D3DXBoxBoundProbe(&lower, &upper, origin, direction) != FALSE;
+  *lower -= margin;
+  *upper += margin;
 }
 }  // namespace
 
@@ -80,8 +79,13 @@ BOOL CTerrain::PickPoint(D3DXVECTOR3* out, const D3DXVECTOR3* origin,
     LockBuffer(sector->land, &vertices, D3DLOCK_READONLY, "Failed to lock VB", __LINE__);
     // Every triangle lies inside the box around the sector's vertices: a ray that misses the
     // box, a little widened against rounding, can hit none of them. Far cheaper than testing
-    // every triangle, and the answer stays the first hit in scan order.
-    if (!RayMeetsVertices(vertices, origin, direction)) {
+    // every triangle, and the answer stays the first hit in scan order. The box is kept until
+    // the land is next locked for writing.
+    if (!sector->landBoundsKnown) {
+      VertexBounds(vertices, &sector->landLower, &sector->landUpper);
+      sector->landBoundsKnown = true;
+    }
+    if (!D3DXBoxBoundProbe(&sector->landLower, &sector->landUpper, origin, direction)) {
       sector->land->Unlock();
       continue;
     }

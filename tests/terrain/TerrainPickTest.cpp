@@ -124,6 +124,26 @@ bool ReferencePick(CTerrain& t, const D3DXVECTOR3& origin, const D3DXVECTOR3& di
   return false;
 }
 
+// A level ray over flat land meets nothing until a ridge is raised under it, through the
+// terrain's lock or by the brush with its seam matching: every pick sees the land as it is then.
+TEST_F(TerrainPick, PointFollowsLandChangedSinceThePickBefore) {
+  Make(2, 1);
+  const D3DXVECTOR3 origin(-10, 16, 1.5f);
+  const D3DXVECTOR3 east(1, 0, 0);
+  D3DXVECTOR3 hit;
+  EXPECT_FALSE(terrain->PickPoint(&hit, &origin, &east));
+  TerrainVertex* v = terrain->LockSectorVB(1, LandSurface);
+  for (int r = 0; r < kGridSide; ++r) v[r * kGridSide + 10].z = 3.0f;  // a ridge at x = 42
+  terrain->UnlockSectorVB(1, LandSurface);
+  ASSERT_TRUE(terrain->PickPoint(&hit, &origin, &east));
+  EXPECT_GT(hit.x, 40.0f);
+  EXPECT_LT(hit.x, 42.0f);
+  // Raised at the seam's tile of sector 0 (x 30 to 32), which matching carries into sector 1.
+  terrain->RaiseTile(0, 15 + 16 * 8, 2.0f, LandSurface);
+  ASSERT_TRUE(terrain->PickPoint(&hit, &origin, &east));
+  EXPECT_LT(hit.x, 32.0f);
+}
+
 TEST_F(TerrainPick, PointEqualsTheFullScanOnRoughGround) {
   MapSpec spec;
   spec.sectorsX = 3;
