@@ -45,6 +45,10 @@ struct TerrainSector {
   D3DXVECTOR3 landLower{0, 0, 0};
   D3DXVECTOR3 landUpper{0, 0, 0};
   bool landBoundsKnown = false;
+  // Each layer's normals are known to be those ComputeNormals gives for its heights, so a raise
+  // need remake only the normals around the vertices it moved; forgotten like the box.
+  bool landNormalsFresh = false;
+  bool waterNormalsFresh = false;
 };
 
 class CTerrain : public TerrainHeights {
@@ -119,8 +123,9 @@ class CTerrain : public TerrainHeights {
   void ClampHeight(float* height);
   void ComputeNormals(TerrainVertex* vertices);
   void MatchHeights(float* a, float* b) const;
-  void MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right);
-  void MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper);
+  // Each answers which side had a height changed: bit 0 the first buffer, bit 1 the second.
+  int MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right);
+  int MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper);
   void MatchSeams();
   float GetVBMaxHeight(IDirect3DVertexBuffer9* buffer);
 
@@ -197,6 +202,9 @@ class CTerrain : public TerrainHeights {
   int FirstHit(const TerrainVertex* vertices, int first, int last, const D3DXVECTOR3* origin,
                const D3DXVECTOR3* direction, float* u, float* v, float* distance) const;
   void RaiseSlots(int sector, const int* positions, int count, int base, float step, int surface);
+  // The normals ComputeNormals would give after the given vertices moved, made only where they
+  // can differ: a vertex takes the normal of the last triangle of the index list that holds it.
+  void ComputeNormalsAround(TerrainVertex* vertices, const int* moved, int count) const;
   // Empties both brush outlines and picks the point under the mouse.
   bool StartBrush(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, D3DXVECTOR3* picked);
   void OutlineCorners(int sector, const int slots[4], int surface);
@@ -213,6 +221,11 @@ class CTerrain : public TerrainHeights {
   CString m_mapPath;
   IDirect3DDevice9* m_device = nullptr;
   CWordArray m_indexList;
+  // From the index list: the last triangle holding each vertex (-1 for none), and the triangles
+  // holding each vertex, those of vertex v from m_vertexTriangleStart[v] on.
+  std::vector<int> m_lastTriangle;
+  std::vector<int> m_vertexTriangleStart;
+  std::vector<int> m_vertexTriangles;
   IDirect3DIndexBuffer9* m_indexBuffer = nullptr;
   BOOL m_loaded = FALSE;
   std::vector<std::unique_ptr<TerrainSector>> m_sectors;

@@ -144,6 +144,35 @@ TEST_F(TerrainPick, PointFollowsLandChangedSinceThePickBefore) {
   EXPECT_LT(hit.x, 32.0f);
 }
 
+// Vertical rays find the sector that testing every box in array order finds: on seams, on
+// corners, beside the map and for water.
+TEST_F(TerrainPick, VerticalSectorPicksEqualTestingEveryBox) {
+  Make(3, 2);
+  const D3DXVECTOR3 over(48, 16, 300);
+  terrain->AddWater(&over, &kDown, LandSurface);
+  const D3DXVECTOR3 up(0, 0, 1);
+  int found = 0;
+  for (float x = -40; x <= 136; x += 8) {
+    for (float y = -40; y <= 104; y += 8) {
+      for (const D3DXVECTOR3* direction : {&kDown, &up}) {
+        for (int surface : {LandSurface, WaterSurface}) {
+          const D3DXVECTOR3 origin(x, y, direction == &up ? -5.0f : 300.0f);
+          int expected = -1;
+          for (int s = 0; s < terrain->GetSectorCount() && expected < 0; ++s) {
+            const TerrainSector& sector = terrain->GetSector(s);
+            if (surface == WaterSurface && !sector.hasWater) continue;
+            if (D3DXBoxBoundProbe(&sector.boxMin, &sector.boxMax, &origin, direction)) expected = s;
+          }
+          found += expected >= 0;
+          ASSERT_EQ(terrain->PickSector(&origin, direction, surface), expected)
+              << x << ", " << y << " surface " << surface;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 100);
+}
+
 TEST_F(TerrainPick, PointEqualsTheFullScanOnRoughGround) {
   MapSpec spec;
   spec.sectorsX = 3;
