@@ -17,7 +17,6 @@ namespace {
 // One slot of a tile's 24 for each vertex of its 3 x 3 grid.
 constexpr int kUVSlots[9] = {1, 2, 8, 0, 5, 11, 12, 17, 23};
 constexpr int kPassFirstTiles[4] = {0, 1, 16, 17};
-constexpr int kPassIndices = 1536;
 
 D3DMATERIAL9 Material(D3DCOLORVALUE diffuse, D3DCOLORVALUE ambientAndSpecular) {
   D3DMATERIAL9 m{};
