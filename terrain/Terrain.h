@@ -32,9 +32,12 @@ struct TerrainSector {
 
   IDirect3DVertexBuffer9* land = nullptr;   // owned
   IDirect3DVertexBuffer9* water = nullptr;  // owned; null without water
-  TerrainTile landTiles[kSectorTiles] = {};
-  TerrainTile waterTiles[kSectorTiles] = {};
-  WORD waterMaterials[kSectorTiles] = {};
+  // The tables are filled by whoever makes the sector (the water ones when the water layer is
+  // made), so a sector made for overwriting leaves them untouched: the water tables of a sector
+  // without water then cost no memory that is ever written.
+  TerrainTile landTiles[kSectorTiles];
+  TerrainTile waterTiles[kSectorTiles];
+  WORD waterMaterials[kSectorTiles];
   CConvexVolume volume;
   D3DXVECTOR3 boxMin{0, 0, 0};
   D3DXVECTOR3 boxMax{0, 0, 0};
