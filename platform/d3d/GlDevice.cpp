@@ -206,7 +206,7 @@ class GlBackend final : public DeviceBackend {
   void BindStageTexture(const DeviceState& s, DWORD stage);
   // With colours given (lit on the CPU), they replace the vertex colours. The vertex fields
   // are read from base: an address, or an offset into the GL buffer vbo when it is not 0.
-  void SetArrays(const DeviceState& s, const DrawCall& d, const BYTE* base, GLuint vbo,
+  void SetArrays(const DeviceState& s, const DrawCall& d, std::uintptr_t base, GLuint vbo,
                  const std::uint32_t* colours, const std::uint32_t* speculars);
   // The buffer's GL object holding its current bytes, or 0 when the buffer is to be streamed
   // from its bytes for this draw.
@@ -521,21 +521,25 @@ void GlBackend::ApplyStages(const DeviceState& s) {
   enabledUnits_ = enabled;
 }
 
-void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, const BYTE* base, GLuint vbo,
+void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, std::uintptr_t base, GLuint vbo,
                           const std::uint32_t* colours, const std::uint32_t* speculars) {
   const FvfLayout& f = d.layout;
   const GLsizei stride = GLsizei(d.stride);
+  // A field's address, or its offset in the GL buffer (counted from 0, never from a pointer).
+  const auto field = [base](int offset) {
+    return reinterpret_cast<const GLvoid*>(base + std::uintptr_t(offset));
+  };
   gl_->BindBuffer(GL_ARRAY_BUFFER, vbo);
-  glVertexPointer(3, GL_FLOAT, stride, base);
+  glVertexPointer(3, GL_FLOAT, stride, field(0));
   EnableArray(GL_NORMAL_ARRAY, normalArray_, f.normal >= 0);
   if (f.normal >= 0) {
-    glNormalPointer(GL_FLOAT, stride, base + f.normal);
+    glNormalPointer(GL_FLOAT, stride, field(f.normal));
   } else {
     glNormal3f(0.0f, 0.0f, 0.0f);  // no normal: no diffuse or specular term
   }
   EnableArray(GL_COLOR_ARRAY, colourArray_, colours || f.diffuse >= 0);
   if (!colours && f.diffuse >= 0) {
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.diffuse);
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, field(f.diffuse));
   } else if (!colours) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   }
@@ -546,14 +550,14 @@ void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, const BYTE* b
   EnableArray(GL_SECONDARY_COLOR_ARRAY, secondaryArray_, vertexSpecular || speculars);
   Enable(GL_COLOR_SUM, vertexSpecular || speculars || (lightingOn_ && specularOn));
   if (vertexSpecular) {
-    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.specular);
+    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, field(f.specular));
   }
   for (int u = 0; u < units_; ++u) {
     const int set = int(s.stage[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
     const bool on = u < enabledUnits_ && f.texCount > 0;
     if (on || texArray_[u]) gl_->ClientActiveTexture(GLenum(GL_TEXTURE0 + u));
     EnableArray(GL_TEXTURE_COORD_ARRAY, texArray_[u], on);
-    if (on) glTexCoordPointer(2, GL_FLOAT, stride, base + f.tex[set < f.texCount ? set : 0]);
+    if (on) glTexCoordPointer(2, GL_FLOAT, stride, field(f.tex[set < f.texCount ? set : 0]));
   }
   // Colours lit on the CPU come from memory.
   if (vbo) gl_->BindBuffer(GL_ARRAY_BUFFER, 0);
@@ -673,7 +677,8 @@ HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
     if (!vbo && d.indices) Compact(d, c);
   }
   if (c.indexBuffer) ibo = BufferObject(*c.indexBuffer, GL_ELEMENT_ARRAY_BUFFER);
-  const BYTE* base = vbo ? reinterpret_cast<const BYTE*>(c.vertexOffset) : c.vertices;
+  const std::uintptr_t base =
+      vbo ? std::uintptr_t(c.vertexOffset) : reinterpret_cast<std::uintptr_t>(c.vertices);
   if (cpuLit) {
     const UINT first = c.indices ? 0 : c.startVertex;
     const UINT count = c.indices ? c.maxIndex + 1 : c.elementCount;
@@ -686,7 +691,7 @@ HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
   const GLenum mode = Mode(c.type);
   if (c.indices) {
     gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    const void* indices = ibo ? reinterpret_cast<const void*>(c.indexOffset) : c.indices;
+    const void* indices = ibo ? reinterpret_cast<const void*>(std::uintptr_t(c.indexOffset)) : c.indices;
     gl_->DrawRangeElements(mode, 0, c.maxIndex, GLsizei(c.elementCount),
                            c.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
     if (ibo) gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
