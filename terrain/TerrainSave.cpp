@@ -61,7 +61,7 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   const std::vector<BYTE> headerEntry = BuildMapEntry(m_header, m_materials, m_tileTypes, m_ranges);
   std::size_t dataBytes = headerEntry.size();
   for (const auto& sector : m_sectors) dataBytes += SectorEntrySize(*sector);
-  ResourceArchiveImage archive(dataBytes);
+  ResourceArchiveWriter archive(path, dataBytes);
   const DWORD time = SaveTime();
   std::memcpy(archive.AddMember(baseName + ".mp", headerEntry.size(), time), headerEntry.data(),
               headerEntry.size());
@@ -75,9 +75,9 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
                     maxHeight, kSectorSize * sx, kSectorSize * sy);
   }
 
-  // The path is resolved before the working folder moves; the target folder then becomes the
+  // The path was resolved before the working folder moves; the target folder then becomes the
   // working folder whatever became of the archive.
-  const BOOL written = archive.Commit(path);
+  const BOOL written = archive.Commit();
   SetCurrentDirectoryA(folder.empty() ? "/" : folder.c_str());
   return written;
 }
