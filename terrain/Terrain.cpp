@@ -242,9 +242,9 @@ TerrainVertex* CTerrain::LockLayer(int sector, int surface) {
   if (buffer == nullptr) return nullptr;
   if (buffer == s.land) {
     s.landBoundsKnown = false;
-    s.landNormalsFresh = false;
+    s.landNormals.fresh = false;
   } else {
-    s.waterNormalsFresh = false;
+    s.waterNormals.fresh = false;
   }
   TerrainVertex* vertices = nullptr;
   LockBuffer(buffer, &vertices, 0, "Failed to lock the VertexBuffer", __LINE__);

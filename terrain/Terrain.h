@@ -48,10 +48,15 @@ struct TerrainSector {
   D3DXVECTOR3 landLower{0, 0, 0};
   D3DXVECTOR3 landUpper{0, 0, 0};
   bool landBoundsKnown = false;
-  // Each layer's normals are known to be those ComputeNormals gives for its heights, so a raise
-  // need remake only the normals around the vertices it moved; forgotten like the box.
-  bool landNormalsFresh = false;
-  bool waterNormalsFresh = false;
+  // Each layer's normals are known to be those ComputeNormals gives for its heights but around
+  // the vertices listed as moved since (by seam matching), so a raise need remake only the
+  // normals around those and the vertices it moves itself; forgotten like the box.
+  struct NormalState {
+    bool fresh = false;
+    std::vector<WORD> moved;
+  };
+  NormalState landNormals;
+  NormalState waterNormals;
 };
 
 class CTerrain : public TerrainHeights {

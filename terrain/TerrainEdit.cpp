@@ -122,8 +122,8 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
   int vertexOf[9];
   for (int i = 0; i < count; ++i) vertexOf[i] = IndexAt(base + positions[i]);  // checked first
   TerrainSector& s = GetSector(sector);
-  bool& fresh = surface == LandSurface ? s.landNormalsFresh : s.waterNormalsFresh;
-  const bool wereFresh = fresh;
+  TerrainSector::NormalState& normals = surface == LandSurface ? s.landNormals : s.waterNormals;
+  const bool wereFresh = normals.fresh;
   TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return;
   for (int i = 0; i < count; ++i) {
@@ -132,11 +132,16 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
     ClampHeight(&v.z);
   }
   if (wereFresh) {
+    for (const WORD v : normals.moved) {
+      const int moved[1] = {v};
+      ComputeNormalsAround(vertices, moved, 1);
+    }
     ComputeNormalsAround(vertices, vertexOf, count);
   } else {
     ComputeNormals(vertices);
   }
-  fresh = true;
+  normals.fresh = true;
+  normals.moved.clear();
   UnlockSectorVB(sector, surface);
   if (surface == LandSurface) {
     s.boxMax.z = GetVBMaxHeight(s.land);
@@ -306,11 +311,26 @@ CTerrain::SeamRange CTerrain::AllSeams() const {
 }
 
 namespace {
-// Heights moved by seam matching leave the normals around them as they were.
-void ForgetNormals(TerrainSector& a, TerrainSector& b, int changedSides, bool land) {
-  bool TerrainSector::*fresh = land ? &TerrainSector::landNormalsFresh : &TerrainSector::waterNormalsFresh;
-  if (changedSides & 1) a.*fresh = false;
-  if (changedSides & 2) b.*fresh = false;
+// Heights moved by seam matching leave the normals around them as they were: listed, so that
+// the layer's next raise remakes them.
+void NoteSeamMoved(TerrainSector& a, TerrainSector& b, int changedSides, bool land, bool inX) {
+  for (int side = 0; side < 2; ++side) {
+    if (!(changedSides & (1 << side))) continue;
+    TerrainSector::NormalState& n = side == 0 ? (land ? a.landNormals : a.waterNormals)
+                                              : (land ? b.landNormals : b.waterNormals);
+    if (!n.fresh) continue;
+    // A layer whose seams keep moving without a raise of its own is simply remade in full.
+    if (n.moved.size() >= 4 * std::size_t{kGridSide}) {
+      n.fresh = false;
+      n.moved.clear();
+      continue;
+    }
+    // Column 32 or row 32 of the first sector, column 0 or row 0 of the second.
+    for (int i = 0; i < kGridSide; ++i) {
+      const int v = inX ? i * kGridSide + (side == 0 ? 32 : 0) : (side == 0 ? 32 * kGridSide : 0) + i;
+      n.moved.push_back(static_cast<WORD>(v));
+    }
+  }
 }
 }  // namespace
 
@@ -323,8 +343,9 @@ void CTerrain::MatchSeamsIn(const SeamRange& range) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector(y * X + x + 1);
       a.landBoundsKnown = b.landBoundsKnown = false;
-      ForgetNormals(a, b, MatchSeamLeftRight(a.land, b.land), true);
-      if (a.hasWater && b.hasWater) ForgetNormals(a, b, MatchSeamLeftRight(a.water, b.water), false);
+      NoteSeamMoved(a, b, MatchSeamLeftRight(a.land, b.land), true, true);
+      if (a.hasWater && b.hasWater)
+        NoteSeamMoved(a, b, MatchSeamLeftRight(a.water, b.water), false, true);
     }
   }
   for (int y = std::max(range.vy0, 0); y <= std::min(range.vy1, Y - 2); ++y) {
@@ -332,8 +353,9 @@ void CTerrain::MatchSeamsIn(const SeamRange& range) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector((y + 1) * X + x);
       a.landBoundsKnown = b.landBoundsKnown = false;
-      ForgetNormals(a, b, MatchSeamBottomTop(a.land, b.land), true);
-      if (a.hasWater && b.hasWater) ForgetNormals(a, b, MatchSeamBottomTop(a.water, b.water), false);
+      NoteSeamMoved(a, b, MatchSeamBottomTop(a.land, b.land), true, false);
+      if (a.hasWater && b.hasWater)
+        NoteSeamMoved(a, b, MatchSeamBottomTop(a.water, b.water), false, false);
     }
   }
 }

@@ -240,8 +240,8 @@ TEST_F(TerrainEdit, NearbySeamMatchingEqualsMatchingEverySeam) {
     reference->LockSectorVB(0, LandSurface);
     reference->UnlockSectorVB(0, LandSurface);
     for (int s = 0; s < 9; ++s) {
-      reference->GetSector(s).landNormalsFresh = false;
-      reference->GetSector(s).waterNormalsFresh = false;
+      reference->GetSector(s).landNormals.fresh = false;
+      reference->GetSector(s).waterNormals.fresh = false;
     }
     for (CTerrain* t : {reference.get(), terrain.get()}) {
       CArray<BrushHit> hits;
