@@ -143,6 +143,7 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
   normals.fresh = true;
   normals.moved.clear();
   UnlockSectorVB(sector, surface);
+  m_modified = true;
   if (surface == LandSurface) {
     s.boxMax.z = GetVBMaxHeight(s.land);
     m_heightsChanged = true;

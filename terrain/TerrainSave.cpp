@@ -1,6 +1,6 @@
-// Saving a map: the header entry and the sector entries are packed straight into an archive
-// image in memory, which is written once beside the target, made durable and only then renamed
-// over it. The map being replaced is never touched before that.
+// Saving a map: the header entry and the sector entries are packed straight into the archive
+// writer's buffer and streamed to a new file beside the target, which is made durable and only
+// then renamed over it. The map being replaced is never touched before that.
 #include <errno.h>
 #include <time.h>
 
@@ -14,7 +14,6 @@
 #include "platform/win/LastError.h"
 #include "platform/win/Paths.h"
 #include "services/Error.h"
-#include "services/IndexesResource.h"
 #include "services/ResourceOperations.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainEntries.h"
@@ -51,7 +50,9 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   const std::string baseName = dot == std::string::npos ? fileName : fileName.substr(0, dot);
   if (fileName.empty() || baseName.empty()) return FALSE;
 
-  if (!m_pages.empty() && exportPages) ExportTexturePages(CString(folder), CString(baseName));
+  // A map whose pages cannot all be written beside it would not open again: the save ends.
+  if (!m_pages.empty() && exportPages && !ExportTexturePages(CString(folder), CString(baseName)))
+    return FALSE;
 
   if (m_heightsChanged) {
     m_header.maxHeight = GetMaxHeight();
@@ -79,30 +80,40 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   // working folder whatever became of the archive.
   const BOOL written = archive.Commit();
   SetCurrentDirectoryA(folder.empty() ? "/" : folder.c_str());
+  if (written) m_modified = false;
   return written;
 }
 
-void CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName) {
-  if (m_texturesArchive == nullptr) return;
-  for (int n = 0; n < GetPageCount(); ++n) {
-    const CString source = MakePageFileName(m_mapName, n);
-    const CString target = MakePageFileName(newBaseName, n);
-    std::unique_ptr<BYTE[]> data;
-    DWORD size = 0;
-    if (!m_texturesArchive->Read(source, data, size)) return;
-    // A page file already there is replaced only by a complete new one.
+BOOL CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName) {
+  for (std::size_t n = 0; n < m_pageImages.size(); ++n) {
+    const std::vector<BYTE>& image = m_pageImages[n];
+    const CString target = MakePageFileName(newBaseName, static_cast<int>(n));
+    // A page file already there is replaced only by a complete new one, and never when it is
+    // read-only.
     const std::string hostPath = win::HostPath((folder + "\\" + target).str());
-    QSaveFile file(QString::fromStdString(hostPath));
-    const bool ok = !hostPath.empty() && file.open(QIODevice::WriteOnly) &&
-                    file.write(reinterpret_cast<const char*>(data.get()), size) == qint64{size} &&
-                    file.commit();
-    if (!ok) {
-      const int err = errno ? errno : EIO;
-      file.cancelWriting();
+    const DWORD attributes =
+        hostPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(hostPath.c_str());
+    int err = 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      err = EACCES;
+    } else {
+      QSaveFile file(QString::fromStdString(hostPath));
+      errno = 0;
+      const bool ok = !hostPath.empty() && file.open(QIODevice::WriteOnly) &&
+                      file.write(reinterpret_cast<const char*>(image.data()),
+                                 qint64(image.size())) == qint64(image.size()) &&
+                      file.commit();
+      if (!ok) {
+        err = errno ? errno : EIO;
+        file.cancelWriting();
+      }
+    }
+    if (err != 0) {
       CFileException error(CFileException::ErrnoToCause(err),
                            static_cast<LONG>(win::ErrnoToWin32(err)), hostPath.c_str());
       Error(error, "Terrain", __LINE__);
-      return;
+      return FALSE;
     }
   }
+  return TRUE;
 }
