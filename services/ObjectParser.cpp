@@ -74,8 +74,9 @@ const BYTE* CheckField(const BYTE* field, const BYTE* end, DWORD expected, std::
 }  // namespace
 
 DWORD ObjectParser::CheckBlock(const BYTE** cursor, const BYTE* end, DWORD expected) {
-  std::size_t none = 0;
-  const BYTE* value = CheckField(*cursor, end, expected, none, __LINE__);
+  // The length is bounded too: below the header's 8 bytes, or past the end, is the block error.
+  std::size_t size = kFromLength;
+  const BYTE* value = CheckField(*cursor, end, expected, size, __LINE__);
   const DWORD length = Load32(*cursor + 4);
   *cursor = value;
   return length;
