@@ -84,6 +84,11 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
   void ShowObjectProperties(ObjectEntry* entry) override;
   // ---- end of the object set ----
 
+  // ---- The Diplomacy and Mass change dialogs (app/MapDocDialogs.cpp) ----
+  void OnDiplomacy();
+  void OnMassChanges();
+  // ---- end of the dialogs ----
+
  private:
   void CreateOwnedObjects();
   void BindMenuChecks();
