@@ -50,7 +50,8 @@ class DocumentMassChangeHost : public MassChangeHost {
 
 }  // namespace
 
-// The dialog edits a copy of the whole section; only OK puts it back.
+// The dialog edits a copy of the whole section; only OK puts it back. The player labels take
+// their colours from the table, so a changed table is shown at once.
 void CMapDoc::OnDiplomacy() {
   Mob* mob = GetMob();
   if (mob == nullptr || !mob->IsLoaded()) return;
@@ -63,6 +64,7 @@ void CMapDoc::OnDiplomacy() {
   if (!std::equal(copy.begin(), copy.end(), section.begin(), section.end())) {
     section.Copy(copy);
     mob->SetModified(true);
+    RenderView();
   }
 }
 
