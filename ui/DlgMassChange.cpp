@@ -234,74 +234,78 @@ bool CDlgMassChange::ApplyChanges(const MassChangeParams& p) {
   bool changed = false;
   bool stopped = false;
   for (ObjectEntry* entry : entries) {
-    WorldObject* world = entry->GetWorldObject();
-    if (world == nullptr) continue;
-    MobUnit* unit = entry->AsUnit();
-    if (unit != nullptr && world->id > kFirstGameCharacterId) continue;  // the game's own
-
-    if (unit != nullptr && !p.newName.empty() && !p.sourceName.empty() &&
-        unit->GetPrototypeName() == p.sourceName.c_str()) {
-      const int answer = AskWhenInScript(kRenameQuestion, unit->GetPrototypeName().str(),
-                                         world->GetGlobalVar().str(), world->id);
-      if (answer == IDCANCEL) {
-        stopped = true;
-        break;
-      }
-      if (answer == IDNO) continue;
-      unit->SetPrototypeName(p.newName);
-      world->SetName2(p.newName);
-      changed = true;
-    }
-
-    if (!p.sourceName.empty() && world->GetName2() == p.sourceName.c_str()) {
-      const int answer = AskWhenInScript(kChangeQuestion, world->GetName2().str(),
-                                         world->GetGlobalVar().str(), world->id);
-      if (answer == IDCANCEL) {
-        stopped = true;
-        break;
-      }
-      if (answer == IDNO) continue;
-      // A name that cannot be loaded leaves the object as it is.
-      if (!p.newModel.empty() && m_mob->GetModel(p.newModel) != nullptr) {
-        world->SetModelName(Lower(p.newModel));
-        changed = true;
-      }
-      if (!p.newTexture.empty() && m_mob->LoadTexture(p.newTexture)) {
-        world->SetTextureName(Lower(p.newTexture));
-        changed = true;
-      }
-      if (p.player <= kHighestPlayer) {
-        world->player = p.player;
-        changed = true;
-      }
-      const bool fromGiven = p.fromStrength >= 0.0f && p.fromGrace >= 0.0f && p.fromTall >= 0.0f;
-      const bool toGiven = !(p.toStrength == -1.0f && p.toGrace == -1.0f && p.toTall == -1.0f);
-      // The morph values shape the figure: an object without a model (a trap) keeps them.
-      const Model* model = fromGiven ? m_mob->FindModel(world->GetModelName()) : nullptr;
-      if (model != nullptr) {
-        if (toGiven) {
-          world->strength = RandomBetween(p.fromStrength, p.toStrength);
-          world->grace = RandomBetween(p.fromGrace, p.toGrace);
-          world->tall = RandomBetween(p.fromTall, p.toTall);
-        } else {
-          world->strength = p.fromStrength;
-          world->grace = p.fromGrace;
-          world->tall = p.fromTall;
-        }
-        world->BuildFigure(model, m_mob->GetDevice());
-        changed = true;
-      }
-    }
-
-    if (p.idBase != -1) changed = Renumber(*entry, static_cast<DWORD>(p.idBase)) || changed;
-    if (p.playerFrom != kNoPlayer && p.playerTo != kNoPlayer && world->player == p.playerFrom) {
-      world->player = p.playerTo;
-      changed = true;
+    if (!ChangeObject(*entry, p, changed)) {
+      stopped = true;
+      break;
     }
   }
   if (changed) m_mob->SetModified(true);
   if (stopped) return false;
   if (m_host != nullptr) m_host->RenderView();
+  return true;
+}
+
+bool CDlgMassChange::ChangeObject(ObjectEntry& entry, const MassChangeParams& p, bool& changed) {
+  WorldObject* world = entry.GetWorldObject();
+  if (world == nullptr) return true;
+  MobUnit* unit = entry.AsUnit();
+  if (unit != nullptr && world->id > kFirstGameCharacterId) return true;  // the game's own
+
+  if (unit != nullptr && !p.newName.empty() && !p.sourceName.empty() &&
+      unit->GetPrototypeName() == p.sourceName.c_str()) {
+    const int answer = AskWhenInScript(kRenameQuestion, unit->GetPrototypeName().str(),
+                                       world->GetGlobalVar().str(), world->id);
+    if (answer != IDYES) return answer != IDCANCEL;
+    unit->SetPrototypeName(p.newName);
+    world->SetName2(p.newName);
+    changed = true;
+  }
+
+  if (!p.sourceName.empty() && world->GetName2() == p.sourceName.c_str()) {
+    const int answer = AskWhenInScript(kChangeQuestion, world->GetName2().str(),
+                                       world->GetGlobalVar().str(), world->id);
+    if (answer != IDYES) return answer != IDCANCEL;
+    changed = ChangeByObject(*world, p) || changed;
+  }
+
+  if (p.idBase != -1) changed = Renumber(entry, static_cast<DWORD>(p.idBase)) || changed;
+  if (p.playerFrom != kNoPlayer && p.playerTo != kNoPlayer && world->player == p.playerFrom) {
+    world->player = p.playerTo;
+    changed = true;
+  }
+  return true;
+}
+
+bool CDlgMassChange::ChangeByObject(WorldObject& world, const MassChangeParams& p) {
+  bool changed = false;
+  // A name that cannot be loaded leaves the object as it is.
+  if (!p.newModel.empty() && m_mob->GetModel(p.newModel) != nullptr) {
+    world.SetModelName(Lower(p.newModel));
+    changed = true;
+  }
+  if (!p.newTexture.empty() && m_mob->LoadTexture(p.newTexture)) {
+    world.SetTextureName(Lower(p.newTexture));
+    changed = true;
+  }
+  if (p.player <= kHighestPlayer) {
+    world.player = p.player;
+    changed = true;
+  }
+  const bool fromGiven = p.fromStrength >= 0.0f && p.fromGrace >= 0.0f && p.fromTall >= 0.0f;
+  const bool toGiven = !(p.toStrength == -1.0f && p.toGrace == -1.0f && p.toTall == -1.0f);
+  // The morph values shape the figure: an object without a model (a trap) keeps them.
+  const Model* model = fromGiven ? m_mob->FindModel(world.GetModelName()) : nullptr;
+  if (model == nullptr) return changed;
+  if (toGiven) {
+    world.strength = RandomBetween(p.fromStrength, p.toStrength);
+    world.grace = RandomBetween(p.fromGrace, p.toGrace);
+    world.tall = RandomBetween(p.fromTall, p.toTall);
+  } else {
+    world.strength = p.fromStrength;
+    world.grace = p.fromGrace;
+    world.tall = p.fromTall;
+  }
+  world.BuildFigure(model, m_mob->GetDevice());
   return true;
 }
 

@@ -14,6 +14,7 @@ class CComboBox;
 class CEdit;
 class Mob;
 struct ObjectEntry;
+class WorldObject;
 
 // What the dialog needs of the document, the object tree bar and the view.
 class MassChangeHost {
@@ -72,6 +73,10 @@ class CDlgMassChange : public CDialog {
   // when the object's global variable is empty or not in the script.
   int AskWhenInScript(const char* format, const std::string& name, const std::string& globalVar,
                       DWORD id);
+  // One object's part of a run; false when a question was answered with Cancel.
+  bool ChangeObject(ObjectEntry& entry, const MassChangeParams& p, bool& changed);
+  // The changes of "Change by object" to a matching object; true when something changed.
+  bool ChangeByObject(WorldObject& world, const MassChangeParams& p);
   // Gives the object the next number of the run-wide counter; false when nothing changed.
   bool Renumber(ObjectEntry& entry, DWORD base);
   void BindCheck(int checkId, std::initializer_list<int> fields);
