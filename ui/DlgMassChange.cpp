@@ -1,20 +1,20 @@
 #include "ui/DlgMassChange.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "mob/Mob.h"
+#include "mob/MobObjects.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Edit.h"
 #include "platform/win/MessageBox.h"
-#include "mob/Mob.h"
-#include "mob/MobObjects.h"
 #include "platform/win/Numbers.h"
 
 namespace {
@@ -27,8 +27,6 @@ constexpr int kComplectionCheck = 1135, kFromStrength = 1125, kFromGrace = 1126,
 constexpr int kComplectionToCheck = 1136, kToStrength = 1128, kToGrace = 1129, kToTall = 1130;
 constexpr int kChangeIdsCheck = 1139, kIdBase = 1138;
 constexpr int kPlayerToPlayerCheck = 1142, kPlayerFrom = 1140, kPlayerTo = 1141;
-
-constexpr DWORD kFirstGameCharacterId = kFirstGameId;
 
 constexpr char kRenameQuestion[] =
     "Object is found in script\nName : %s\nGlobal Var : %s\nID : %d\n\nChange it?";
@@ -58,6 +56,18 @@ BYTE PlayerOf(const CButton* box, const CEdit* edit) {
   if (text.empty()) return kNoPlayer;
   const auto value = static_cast<unsigned>(win::ParseInt(text.c_str()));
   return value > kHighestPlayer ? kNoPlayer : static_cast<BYTE>(value);
+}
+
+// The name an object is listed under: a unit's prototype name, every other kind's Name2.
+std::string ListedName(const ObjectEntry& entry) {
+  if (const MobUnit* unit = entry.AsUnit()) return unit->GetPrototypeName().str();
+  const WorldObject* world = entry.GetWorldObject();
+  return world != nullptr ? world->GetName2().str() : std::string();
+}
+
+std::string Lower(const std::string& text) {
+  CString lower(text);
+  return lower.MakeLower().str();
 }
 
 }  // namespace
@@ -157,7 +167,7 @@ MassChangeParams CDlgMassChange::ReadParams() const {
   const std::string base = TextOf(m_idBase);
   if (Ticked(m_changeIdsCheck) && !base.empty()) {
     p.idBase = win::ParseInt(base.c_str());
-    if (static_cast<DWORD>(p.idBase) > kFirstGameCharacterId) p.idBase = -1;
+    if (static_cast<DWORD>(p.idBase) > kFirstGameId) p.idBase = -1;
   }
   p.playerFrom = PlayerOf(m_playerToPlayerCheck, m_playerFrom);
   p.playerTo = PlayerOf(m_playerToPlayerCheck, m_playerTo);
@@ -172,20 +182,6 @@ void CDlgMassChange::OnApply() {
   if (m_host != nullptr && m_mob != nullptr) m_host->FillObjectTree(*m_mob);
   if (m_apply != nullptr) m_apply->EnableWindow(FALSE);
 }
-
-// The name an object is listed under: a unit's prototype name, every other kind's Name2.
-namespace {
-std::string ListedName(const ObjectEntry& entry) {
-  if (const MobUnit* unit = entry.AsUnit()) return unit->GetPrototypeName().str();
-  const WorldObject* world = entry.GetWorldObject();
-  return world != nullptr ? world->GetName2().str() : std::string();
-}
-
-std::string Lower(const std::string& text) {
-  CString lower(text);
-  return lower.MakeLower().str();
-}
-}  // namespace
 
 void CDlgMassChange::FillSourceCombo() {
   if (m_mob == nullptr || m_source == nullptr) return;
@@ -249,7 +245,7 @@ bool CDlgMassChange::ChangeObject(ObjectEntry& entry, const MassChangeParams& p,
   WorldObject* world = entry.GetWorldObject();
   if (world == nullptr) return true;
   MobUnit* unit = entry.AsUnit();
-  if (unit != nullptr && world->id > kFirstGameCharacterId) return true;  // the game's own
+  if (unit != nullptr && world->id > kFirstGameId) return true;  // the game's own
 
   if (unit != nullptr && !p.newName.empty() && !p.sourceName.empty() &&
       unit->GetPrototypeName() == p.sourceName.c_str()) {
@@ -324,12 +320,12 @@ bool CDlgMassChange::Renumber(ObjectEntry& entry, DWORD base) {
     for (const auto& [id, e] : m_mob->GetObjectMap())
       if (&e == &entry) key = id;
   }
-  while (counter.next < kFirstGameCharacterId && counter.next != key) {
+  while (counter.next < kFirstGameId && counter.next != key) {
     const ObjectEntry* holder = m_mob->GetEntry(counter.next);
     if (holder == nullptr || holder == &entry) break;
     ++counter.next;
   }
-  if (counter.next >= kFirstGameCharacterId) return false;
+  if (counter.next >= kFirstGameId) return false;
   const DWORD newId = counter.next++;
   if (newId == key && world->id == key) return false;
   if (!m_mob->ChangeObjectId(key, newId)) return false;
