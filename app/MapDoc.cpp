@@ -21,7 +21,6 @@ namespace {
 
 constexpr UINT kWaterSwitch = 32810;
 constexpr UINT kLandSwitch = 32811;
-constexpr const char* kCaptionSuffix = "  VH Rover Izover";
 
 // Marks a command as running for as long as it does.
 class BusyScope {
@@ -181,7 +180,7 @@ void CMapDoc::OnFileOpenMpr() {
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, "Mpr Files (*.mpr)|*.mpr||");
   if (dialog.DoModal() != IDOK) return;
   if (!LoadTerrainFrom(CString(dialog.GetPathName()), FALSE)) return;
-  m_windowTitle = m_mapFileName + kCaptionSuffix;
+  m_windowTitle = m_mapFileName + kMapCaptionSuffix;
   if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
 }
 
@@ -237,13 +236,35 @@ int CMapDoc::GetPatrolSlot() {
   return frame ? frame->m_wndMobEditBar.GetPatrolSlot() : 0;
 }
 
-// The mob-editing bar and the object tree bar do not show patrol settings or objects yet.
+// The mob-editing bar does not show patrol settings yet.
 void CMapDoc::ShowPatrol(MobUnit&) {}
 void CMapDoc::SetLookTimeText(const CString&) {}
-void CMapDoc::FillObjectTree(Mob&) {}
-void CMapDoc::ClearObjectTree() {}
-void CMapDoc::AddTreeObject(ObjectEntry*) {}
-void CMapDoc::SortTreeCategories() {}
-void CMapDoc::SelectTreeObject(ObjectEntry*) {}
-void CMapDoc::RemoveTreeObject(ObjectEntry*) {}
-void CMapDoc::ShowObjectProperties(ObjectEntry*) {}
+
+namespace {
+CObjectTreeBar* TreeBar() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? &frame->m_wndObjectTreeBar : nullptr;
+}
+}  // namespace
+
+void CMapDoc::FillObjectTree(Mob& mob) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->Fill(&mob);
+}
+void CMapDoc::ClearObjectTree() {
+  if (CObjectTreeBar* bar = TreeBar()) bar->Clear();
+}
+void CMapDoc::AddTreeObject(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->AddObject(entry);
+}
+void CMapDoc::SortTreeCategories() {
+  if (CObjectTreeBar* bar = TreeBar()) bar->SortCategories();
+}
+void CMapDoc::SelectTreeObject(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->SelectObject(entry);
+}
+void CMapDoc::RemoveTreeObject(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->RemoveObject(entry);
+}
+void CMapDoc::ShowObjectProperties(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->ShowProperties(entry);
+}

@@ -2,6 +2,7 @@
 // libxtst6, and is skipped without them. A driver script opens a generated map through File > Open Mpr and saves
 // the main window's pixels, which must show the map's red texture page beside the clear colour.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLibrary>
@@ -19,6 +20,7 @@
 #include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/MapBuilder.h"
+#include "tests/support/MobBuilder.h"
 
 namespace lwtest {
 namespace {
@@ -82,6 +84,72 @@ TEST(Xvfb, OpensAMapThroughTheMenuAndShowsIt) {
   if (HasFailure())
     ADD_FAILURE() << "the screenshot and files are kept in " << root;
   else
+    QDir(QString::fromStdString(root)).removeRecursively();
+}
+
+// Opens a map and its object file through the menus, chooses a light in the object tree, renames
+// it in the property list, saves, opens the file again and chooses it again: the file on disk and
+// the tree hold the new name.
+TEST(Xvfb, EditsAnObjectThroughTheTreeAndSavesIt) {
+  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+  const QString python = QStandardPaths::findExecutable("python3");
+  if (xvfbRun.isEmpty() || python.isEmpty()) GTEST_SKIP() << "needs xvfb-run and python3";
+  if (!QLibrary("Xtst", 6).load()) GTEST_SKIP() << "needs the X test extension's library (libxtst6)";
+  const QString program = QStringLiteral(LW_BINARY_DIR "/landwright");
+  if (!QFileInfo::exists(program)) GTEST_SKIP() << "the landwright program is not built";
+
+  const std::string root = "/tmp/lwxvfbmob" + std::to_string(getpid());
+  QDir(QString::fromStdString(root)).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/game/res")));
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(root + "/maps")));
+  for (const char* name : {"figures.res", "textures.res", "redress.res"})
+    WriteBytes(root + "/game/res/" + name, BuildArchive({}));
+  MapSpec spec;
+  spec.sectorsX = 2;
+  spec.sectorsY = 2;
+  WriteBytes(root + "/maps/m1.mpr", MapArchive("m1", spec, std::vector<SectorSpec>(4)));
+  WriteBytes(root + "/maps/" + PageName("m1", 0), MmpPage(64, 0xFFFF0000));
+  MobFileSpec level;
+  LightSpec lamp, torch;
+  lamp.id = 5;
+  lamp.name = "lamp";
+  lamp.position = {10, 12, 3};
+  torch.id = 6;
+  torch.name = "torch";
+  torch.position = {40, 40, 3};
+  level.blocks = {ObjectBlock(lamp), ObjectBlock(torch)};
+  const std::string mob = root + "/maps/level.mob";
+  WriteBytes(mob, BuildMobFile(level));
+
+  const std::string registry = root + "/registry.ini";
+  SeedRegistry(registry, root + "/game");
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("LANDWRIGHT_REGISTRY", QString::fromStdString(registry));
+  env.insert("LANDWRIGHT_DATA_DIR", QString::fromStdString(root + "/data"));
+  run.setProcessEnvironment(env);
+  run.setProcessChannelMode(QProcess::MergedChannels);
+  run.start(xvfbRun, {"-a", "-s", "-screen 0 1280x1024x24", python,
+                      QStringLiteral(LW_SOURCE_DIR "/tests/app/xvfb_objects.py"), program,
+                      QString::fromStdString(root + "/maps/m1.mpr"), "m1.mpr  VH Rover Izover",
+                      QString::fromStdString(mob), "level.mob  m1.mpr  VH Rover Izover", "lamp2",
+                      QString::fromStdString(root + "/shot")});
+  ASSERT_TRUE(run.waitForFinished(240000)) << "the driver did not finish";
+  const QByteArray output = run.readAll();
+  ASSERT_EQ(run.exitStatus(), QProcess::NormalExit);
+  ASSERT_EQ(run.exitCode(), 0) << output.toStdString();
+
+  lamp.name = "lamp2";
+  level.blocks = {ObjectBlock(lamp), ObjectBlock(torch)};
+  QFile saved(QString::fromStdString(mob));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), BuildMobFile(level))
+      << "the saved file holds the new name and nothing else changed";
+  if (HasFailure())
+    ADD_FAILURE() << "the screenshots and files are kept in " << root;
+  else if (qgetenv("LW_KEEP_XVFB").isEmpty())
     QDir(QString::fromStdString(root)).removeRecursively();
 }
 
