@@ -81,7 +81,8 @@ TEST_F(AppTest, DiplomacyWritesTheTableBackOnOkOnly) {
   CDialog::SetModalRunner(previous);
 }
 
-// The dialog works on the document's object set and asks about names in the document's script.
+// The dialog works on the document's object set and asks about names in the document's script;
+// an object without a global variable is changed without a question.
 TEST_F(AppTest, MassChangesWorksOnTheOpenObjectFile) {
   Mob& mob = *Doc().GetMob();
   MobFileSpec spec;
@@ -91,7 +92,10 @@ TEST_F(AppTest, MassChangesWorksOnTheOpenObjectFile) {
   unit.world.id = 3;
   unit.world.name2 = "orc";
   unit.world.globalVariable = "boss_1";
-  spec.blocks = {ObjectBlock(unit)};
+  UnitSpec unnamed = unit;  // no global variable: nothing to ask about
+  unnamed.world.id = 4;
+  unnamed.world.globalVariable = "";
+  spec.blocks = {ObjectBlock(unit), ObjectBlock(unnamed)};
   LoadLevel(mob, spec);
   Boxes().Clear();
   Boxes().Answer(IDYES);
@@ -108,8 +112,8 @@ TEST_F(AppTest, MassChangesWorksOnTheOpenObjectFile) {
   CDialog::SetModalRunner(previous);
   ASSERT_EQ(Boxes().Boxes().size(), 1u);
   EXPECT_EQ(Boxes().Boxes()[0].text.rfind("Assignable object is found in script\nName : orc\n", 0), 0u);
-  const WorldObject* world = mob.GetEntry(3)->GetWorldObject();
-  EXPECT_EQ(world->player, 6);
+  EXPECT_EQ(mob.GetEntry(3)->GetWorldObject()->player, 6);
+  EXPECT_EQ(mob.GetEntry(4)->GetWorldObject()->player, 6);
   EXPECT_TRUE(mob.IsModified());
 }
 
