@@ -28,9 +28,6 @@ class CDlgDiplomacy : public CDialog {
   // without a diplomacy section) is shown without states and never written.
   void SetData(BYTE* data, DWORD size);
 
-  // The state of row towards column (players 0 to 31); false when the buffer does not hold it.
-  bool GetState(int row, int column, DWORD& state) const;
-
  protected:
   void DoDataExchange(CDataExchange* dx) override;
   BOOL OnInitDialog() override;
@@ -39,6 +36,8 @@ class CDlgDiplomacy : public CDialog {
   void OnPaint(QPainter& painter);
   LRESULT OnClickList(NMHDR* header);
   LRESULT OnItemChangedList(NMHDR* header);
+  // The state of row towards column (players 0 to 31); false when the buffer does not hold it.
+  bool GetState(int row, int column, DWORD& state) const;
   void SetState(int row, int column, DWORD state);
   std::size_t EntryOffset(int row, int column) const;
 
