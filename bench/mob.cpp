@@ -2,6 +2,8 @@
 // same bytes, and saving it (built, written beside, made durable and renamed) against a plain
 // write and fsync of the same bytes. The ratios are printed at the end. No archives are open, so
 // objects get no model parts: this times the object file itself.
+#include "mob/Mob.h"
+
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,35 +16,14 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "platform/win/File.h"
 #include "platform/win/MessageBox.h"
+#include "tests/support/FakeMobHost.h"
 
 namespace {
 
 constexpr int kObjects = 20000;
-
-class BenchHost : public MobHost {
- public:
-  IDirect3DDevice9* GetDevice() override { return nullptr; }
-  CMapCamera* GetCamera() override { return nullptr; }
-  CIndexesResource* GetFiguresArchive() override { return nullptr; }
-  CIndexesResource* GetTexturesArchive() override { return nullptr; }
-  CIndexesResource* GetRedressArchive() override { return nullptr; }
-  TerrainHeights* GetGroundHeights() override { return nullptr; }
-  BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
-  int GetPatrolSlot() override { return 0; }
-  void ShowPatrol(MobUnit&) override {}
-  void SetLookTimeText(const CString&) override {}
-  void FillObjectTree(Mob&) override {}
-  void ClearObjectTree() override {}
-  void AddTreeObject(ObjectEntry*) override {}
-  void SortTreeCategories() override {}
-  void SelectTreeObject(ObjectEntry*) override {}
-  void RemoveTreeObject(ObjectEntry*) override {}
-  void ShowObjectProperties(ObjectEntry*) override {}
-};
 
 void AppendSection(std::vector<BYTE>& file, DWORD id, std::size_t payload) {
   const DWORD header[2] = {id, DWORD(8 + payload)};
@@ -169,7 +150,7 @@ struct World {
   }
   ~World() { std::filesystem::remove_all(folder); }
 
-  BenchHost host;
+  lwtest::FakeMobHost host;
   std::string folder;
   std::string path;
   std::vector<BYTE> bytes;

@@ -1,39 +1,16 @@
 // An object file: whatever the bytes, loading ends with a loaded object set or a refused file,
 // never a crash, an overrun or an unbounded allocation. A file that loads saves an image that
 // loads again and saves the same bytes.
+#include "mob/Mob.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "platform/win/Exception.h"
 #include "platform/win/MessageBox.h"
-
-namespace {
-
-class Host : public MobHost {
- public:
-  IDirect3DDevice9* GetDevice() override { return nullptr; }
-  CMapCamera* GetCamera() override { return nullptr; }
-  CIndexesResource* GetFiguresArchive() override { return nullptr; }
-  CIndexesResource* GetTexturesArchive() override { return nullptr; }
-  CIndexesResource* GetRedressArchive() override { return nullptr; }
-  TerrainHeights* GetGroundHeights() override { return nullptr; }
-  BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
-  int GetPatrolSlot() override { return 0; }
-  void ShowPatrol(MobUnit&) override {}
-  void SetLookTimeText(const CString&) override {}
-  void FillObjectTree(Mob&) override {}
-  void ClearObjectTree() override {}
-  void AddTreeObject(ObjectEntry*) override {}
-  void SortTreeCategories() override {}
-  void SelectTreeObject(ObjectEntry*) override {}
-  void RemoveTreeObject(ObjectEntry*) override {}
-  void ShowObjectProperties(ObjectEntry*) override {}
-};
-
-}  // namespace
+#include "tests/support/FakeMobHost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
@@ -41,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)quiet;
-  static Host host;
+  lwtest::FakeMobHost host;  // a fresh one per input, so its call log stays small
   try {
     Mob mob(&host);
     const std::vector<BYTE> input(data, data + size);

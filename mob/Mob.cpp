@@ -1,7 +1,9 @@
 // The object file: its sections, loading and saving, the script import.
 #include "mob/Mob.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -25,11 +27,6 @@ DWORD Load32(const BYTE* p) {
 }
 
 void Store32(BYTE* p, DWORD v) { std::memcpy(p, &v, 4); }
-
-void Append(std::vector<BYTE>& image, const CByteArray& section) {
-  if (!section.IsEmpty())
-    image.insert(image.end(), section.GetData(), section.GetData() + section.GetSize());
-}
 
 }  // namespace
 
@@ -84,9 +81,9 @@ void Mob::TakeState(State& out) {
   out.objects = std::exchange(m_objects, {});
   out.loaded = std::exchange(m_loaded, FALSE);
   out.modified = std::exchange(m_modified, false);
-  for (CByteArray* section : {&m_script, &m_diplomacy, &m_second, &m_sectionABD0, &m_section1E00,
-                              &m_sectionE000, &m_sectionF000, &m_objectsSection,
-                              &m_section31415926})
+  for (CByteArray* section :
+       {&m_script, &m_diplomacy, &m_second, &m_sectionABD0, &m_section1E00, &m_sectionE000,
+        &m_sectionF000, &m_objectsSection, &m_section31415926})
     section->RemoveAll();
 }
 
@@ -123,30 +120,29 @@ void Mob::Clear() {
 }
 
 BOOL Mob::Load(CFile& file) {
-  std::vector<BYTE> image;
+  // The whole file, read once into a buffer released on every path.
+  std::unique_ptr<BYTE[]> image;
+  std::size_t done = 0;
   CString title, path;
   try {
     title = file.GetFileTitle();
     path = file.GetFilePath();
-    const ULONGLONG length = file.GetLength();
-    image.resize(std::size_t(length));
-    std::size_t done = 0;
-    while (done < image.size()) {
-      const UINT chunk = UINT(std::min<std::size_t>(image.size() - done, 1u << 30));
-      const UINT got = file.Read(image.data() + done, chunk);
+    const std::size_t length = std::size_t(file.GetLength());
+    image = std::make_unique_for_overwrite<BYTE[]>(length);
+    while (done < length) {
+      const UINT chunk = UINT(std::min<std::size_t>(length - done, 1u << 30));
+      const UINT got = file.Read(image.get() + done, chunk);
       if (got == 0) break;
       done += got;
     }
-    image.resize(done);
   } catch (const CFileException& e) {
     Error(e, kPlace, __LINE__);
     return FALSE;
   }
-  return LoadImage(image.data(), image.size(), title, path);
+  return LoadImage(image.get(), done, title, path);
 }
 
-BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title,
-                    const CString& path) {
+BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title, const CString& path) {
   if (m_host != nullptr) {
     m_device = m_host->GetDevice();
     m_figures = m_host->GetFiguresArchive();
@@ -157,14 +153,16 @@ BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title,
   TakeState(old);
   m_title = title;
   m_path = path;
-  if (!ParseSections(data, size)) {
+  const BYTE* objects = nullptr;
+  std::size_t objectsSize = 0;
+  if (!ParseSections(data, size, objects, objectsSize)) {
     Error("Wrong mob ", title);
     PutState(old);
     return FALSE;
   }
   LoadTexture("stun");
   m_warnedModels.clear();
-  if (!ParseObjectSection()) {
+  if (!ParseObjectSection(objects, objectsSize)) {
     Error("Wrong mob ", title);
     PutState(old);
     return FALSE;
@@ -177,7 +175,8 @@ BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title,
   return TRUE;
 }
 
-BOOL Mob::ParseSections(const BYTE* data, std::size_t size) {
+BOOL Mob::ParseSections(const BYTE* data, std::size_t size, const BYTE*& objects,
+                        std::size_t& objectsSize) {
   if (data == nullptr || size < kFileHeader || Load32(data) != kMobMagic) {
     Error((CString("Wrong format file ") + m_title).GetString());
     return FALSE;
@@ -186,35 +185,38 @@ BOOL Mob::ParseSections(const BYTE* data, std::size_t size) {
   m_formatKind = Load32(data + 8);
   const bool extended = m_formatKind == kMobExtendedFormat;
   std::size_t offset = kFileHeader;
-  // One section at the offset: its id (when the order gives one) and its length must fit.
+  // One section at the offset: its id (when the order gives one) and its length must fit. The
+  // objects section is only located: its objects are made from the image itself.
   auto take = [&](CByteArray& section, bool anyId, DWORD id) {
     if (size - offset < kSectionHeader) return false;
     const BYTE* p = data + offset;
     const DWORD length = Load32(p + 4);
     if ((!anyId && Load32(p) != id) || length < kSectionHeader || length > size - offset)
       return false;
-    section.SetSize(INT_PTR(length));
-    std::memcpy(section.GetData(), p, length);
+    if (&section == &m_objectsSection) {
+      objects = p;
+      objectsSize = length;
+    } else {
+      section.SetSize(INT_PTR(length));
+      std::memcpy(section.GetData(), p, length);
+    }
     offset += length;
     return true;
   };
   if (!take(m_script, true, 0) || !take(m_second, true, 0)) return FALSE;
-  if (extended && (!take(m_diplomacy, false, kDiplomacySectionId) ||
-                   !take(m_sectionABD0, false, 0x0000ABD0)))
+  if (extended &&
+      (!take(m_diplomacy, false, kDiplomacySectionId) || !take(m_sectionABD0, false, 0x0000ABD0)))
     return FALSE;
   if (!take(m_section1E00, false, 0x00001E00)) return FALSE;
   if (extended && !take(m_sectionE000, false, 0x0000E000)) return FALSE;
-  if (!take(m_sectionF000, false, 0x0000F000) ||
-      !take(m_objectsSection, false, kObjectsSectionId))
+  if (!take(m_sectionF000, false, 0x0000F000) || !take(m_objectsSection, false, kObjectsSectionId))
     return FALSE;
   if (extended && m_headerLength < size && !take(m_section31415926, false, kLastSectionId))
     return FALSE;
   return TRUE;
 }
 
-BOOL Mob::ParseObjectSection() {
-  const BYTE* section = m_objectsSection.GetData();
-  const std::size_t length = std::size_t(m_objectsSection.GetSize());
+BOOL Mob::ParseObjectSection(const BYTE* section, std::size_t length) {
   std::size_t offset = kSectionHeader;
   while (offset < length) {
     const std::size_t left = length - offset;
@@ -246,28 +248,28 @@ BOOL Mob::Save(const CString& path) {
 }
 
 BOOL Mob::BuildFileImage(std::vector<BYTE>& image) {
-  BuildObjectSection();
-  if (m_script.IsEmpty() && !ImportScript()) {
-    m_objectsSection.RemoveAll();
-    return FALSE;
-  }
-  std::size_t total = kFileHeader;
-  for (const CByteArray* section : {&m_script, &m_second, &m_diplomacy, &m_sectionABD0,
-                                    &m_section1E00, &m_sectionE000, &m_sectionF000,
-                                    &m_objectsSection, &m_section31415926})
-    total += std::size_t(section->GetSize());
-  image.clear();
-  image.reserve(total);
-  image.resize(kFileHeader);
-  for (const CByteArray* section : {&m_script, &m_second, &m_diplomacy, &m_sectionABD0,
-                                    &m_section1E00, &m_sectionE000, &m_sectionF000,
-                                    &m_objectsSection})
-    Append(image, *section);
+  if (m_script.IsEmpty() && !ImportScript()) return FALSE;
+  // The image is sized once; the objects section is built in its place from the object map.
+  const std::size_t objects = ObjectSectionSize();
+  const CByteArray* before[] = {&m_script,      &m_second,      &m_diplomacy,  &m_sectionABD0,
+                                &m_section1E00, &m_sectionE000, &m_sectionF000};
+  std::size_t total = kFileHeader + objects + std::size_t(m_section31415926.GetSize());
+  for (const CByteArray* section : before) total += std::size_t(section->GetSize());
+  image.resize(total);
+  BYTE* cursor = image.data() + kFileHeader;
+  auto put = [&](const CByteArray& section) {
+    if (section.IsEmpty()) return;
+    std::memcpy(cursor, section.GetData(), std::size_t(section.GetSize()));
+    cursor += section.GetSize();
+  };
+  for (const CByteArray* section : before) put(*section);
+  WriteObjectSection(cursor, objects);
+  cursor += objects;
   Store32(image.data(), kMobMagic);
-  Store32(image.data() + 4, DWORD(image.size()));
+  Store32(image.data() + 4, DWORD(cursor - image.data()));
   Store32(image.data() + 8, m_formatKind);
   Store32(image.data() + 12, 8);
-  Append(image, m_section31415926);
+  put(m_section31415926);
   m_objectsSection.RemoveAll();
   return TRUE;
 }

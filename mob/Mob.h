@@ -32,8 +32,8 @@ inline constexpr int kPlayerCount = 32;
 
 // One undo record: a WorldObject kind's placement when it became the selection.
 struct ObjectStateRecord {
-  DWORD kind = 0;                      // the entry's ObjectKind
-  KindObject* object = nullptr;        // the entry's object (not owned)
+  DWORD kind = 0;                // the entry's ObjectKind
+  KindObject* object = nullptr;  // the entry's object (not owned)
   D3DXQUATERNION rotation{0, 0, 0, 1};
   D3DXVECTOR3 position{0, 0, 0};
   float groundHeight = 0;
@@ -97,7 +97,8 @@ class Mob {
   BOOL DeleteObject(DWORD id);
   // Gives the object of oldId the ID newId, writing it into the object and moving its entry
   // (which keeps its address) to the new key. Refused (FALSE) when oldId is absent or newId is
-  // another object's; newId == oldId is accepted. Raises the highest ID as adding does.
+  // another object's; newId == oldId is accepted and changes nothing. Raises the highest ID as
+  // adding does.
   BOOL ChangeObjectId(DWORD oldId, DWORD newId);
   // Writes one object as a single-object file at path, beside and renamed as Save does; FALSE
   // (after the box for a failed write) when the ID is absent or the write fails.
@@ -163,11 +164,16 @@ class Mob {
   // Moves the file's sections, objects, selection and undo records out of the Mob, or back.
   void TakeState(State& out);
   void PutState(State& in);
-  // Splits an image into the section arrays; FALSE on a wrong header or section.
-  BOOL ParseSections(const BYTE* data, std::size_t size);
-  // Makes the objects of the objects section; FALSE at the first malformed block.
-  BOOL ParseObjectSection();
-  void BuildObjectSection();
+  // Splits an image into the section arrays; FALSE on a wrong header or section. The objects
+  // section is not copied: objects is where it lies in the image (header included).
+  BOOL ParseSections(const BYTE* data, std::size_t size, const BYTE*& objects,
+                     std::size_t& objectsSize);
+  // Makes the objects of an objects section; FALSE at the first malformed block.
+  BOOL ParseObjectSection(const BYTE* section, std::size_t length);
+  // The objects section rebuilt from the object map in ascending ID order: its size, and its
+  // bytes written at the cursor.
+  std::size_t ObjectSectionSize() const;
+  void WriteObjectSection(BYTE* cursor, std::size_t size) const;
   // The object of a block, added to the map; throws the block error; null for an unknown kind.
   ObjectEntry* MakeObject(const BYTE* data, std::size_t available, const D3DXVECTOR3* pastePoint);
   // The ID an added object gets, and the highest ID raised by it.
@@ -192,7 +198,7 @@ class Mob {
   DWORD m_formatKind = 0;
   CString m_title;
   CString m_path;
-  IDirect3DDevice9* m_device = nullptr;                  // the view's, taken at each load
+  IDirect3DDevice9* m_device = nullptr;  // the view's, taken at each load
   std::array<std::unique_ptr<CText3D>, kPlayerCount> m_labels;
   DWORD m_highestId = 0;
   WorldObject* m_selectedObject = nullptr;
@@ -204,10 +210,13 @@ class Mob {
   std::map<std::string, IDirect3DTexture9*> m_textures;  // released by the Mob
   ObjectMap m_objects;
   BOOL m_loaded = FALSE;
-  CIndexesResource* m_figures = nullptr;                 // the document's, taken at each load
+  CIndexesResource* m_figures = nullptr;  // the document's, taken at each load
   CIndexesResource* m_texturesArchive = nullptr;
   MobHost* m_host;
   bool m_modified = false;
+  // The three marker figures as read from the figures archive (empty when it has none), read
+  // once rather than once per marker.
+  std::map<std::string, std::vector<BYTE>> m_markerFigures;
   // Models already reported missing during the current load, each named once.
   std::vector<std::string> m_warnedModels;
 };

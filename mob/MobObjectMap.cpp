@@ -19,15 +19,32 @@ constexpr DWORD kBlockHeader = 8;
 template <class F>
 bool VisitKind(DWORD kind, KindObject& object, F&& f) {
   switch (kind) {
-    case kKindObject: f(static_cast<MobObject&>(object)); return true;
-    case kKindUnit: f(static_cast<MobUnit&>(object)); return true;
-    case kKindLever: f(static_cast<MobLever&>(object)); return true;
-    case kKindTrap: f(static_cast<MobTrap&>(object)); return true;
-    case kKindFlame: f(static_cast<MobFlame&>(object)); return true;
-    case kKindLight: f(static_cast<MobLight&>(object)); return true;
-    case kKindSound: f(static_cast<MobSound&>(object)); return true;
-    case kKindParticleSource: f(static_cast<MobParticleSource&>(object)); return true;
-    default: return false;
+    case kKindObject:
+      f(static_cast<MobObject&>(object));
+      return true;
+    case kKindUnit:
+      f(static_cast<MobUnit&>(object));
+      return true;
+    case kKindLever:
+      f(static_cast<MobLever&>(object));
+      return true;
+    case kKindTrap:
+      f(static_cast<MobTrap&>(object));
+      return true;
+    case kKindFlame:
+      f(static_cast<MobFlame&>(object));
+      return true;
+    case kKindLight:
+      f(static_cast<MobLight&>(object));
+      return true;
+    case kKindSound:
+      f(static_cast<MobSound&>(object));
+      return true;
+    case kKindParticleSource:
+      f(static_cast<MobParticleSource&>(object));
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -38,25 +55,38 @@ bool VisitKind(const ObjectEntry& entry, F&& f) {
 
 std::unique_ptr<KindObject> CreateKind(DWORD kind) {
   switch (kind) {
-    case kKindObject: return std::make_unique<MobObject>();
-    case kKindUnit: return std::make_unique<MobUnit>();
-    case kKindLever: return std::make_unique<MobLever>();
-    case kKindTrap: return std::make_unique<MobTrap>();
-    case kKindFlame: return std::make_unique<MobFlame>();
-    case kKindLight: return std::make_unique<MobLight>();
-    case kKindSound: return std::make_unique<MobSound>();
-    case kKindParticleSource: return std::make_unique<MobParticleSource>();
-    default: return nullptr;
+    case kKindObject:
+      return std::make_unique<MobObject>();
+    case kKindUnit:
+      return std::make_unique<MobUnit>();
+    case kKindLever:
+      return std::make_unique<MobLever>();
+    case kKindTrap:
+      return std::make_unique<MobTrap>();
+    case kKindFlame:
+      return std::make_unique<MobFlame>();
+    case kKindLight:
+      return std::make_unique<MobLight>();
+    case kKindSound:
+      return std::make_unique<MobSound>();
+    case kKindParticleSource:
+      return std::make_unique<MobParticleSource>();
+    default:
+      return nullptr;
   }
 }
 
 DWORD* IdField(DWORD kind, KindObject& object) {
   if (WorldObject* world = GetWorldObjectOfEntry(kind, &object)) return &world->id;
   switch (kind) {
-    case kKindLight: return &static_cast<MobLight&>(object).id;
-    case kKindSound: return &static_cast<MobSound&>(object).id;
-    case kKindParticleSource: return &static_cast<MobParticleSource&>(object).id;
-    default: return nullptr;
+    case kKindLight:
+      return &static_cast<MobLight&>(object).id;
+    case kKindSound:
+      return &static_cast<MobSound&>(object).id;
+    case kKindParticleSource:
+      return &static_cast<MobParticleSource&>(object).id;
+    default:
+      return nullptr;
   }
 }
 
@@ -156,11 +186,17 @@ void Mob::PrepareMarker(DWORD kind, KindObject& object, const D3DXVECTOR3* paste
     position->y = pastePoint->y;
     if (light) light->UpdateLight();
   }
-  std::unique_ptr<BYTE[]> figure;
-  DWORD size = 0;
-  if (m_figures != nullptr && m_figures->IsOpened() && m_figures->Read(figureName, figure, size)) {
-    const BYTE* cursor = figure.get();
-    if (marker->Parse(cursor, size, 0, 0, 0)) {
+  auto cached = m_markerFigures.find(figureName);
+  if (cached == m_markerFigures.end() && m_figures != nullptr && m_figures->IsOpened()) {
+    std::unique_ptr<BYTE[]> figure;
+    DWORD size = 0;
+    std::vector<BYTE> bytes;
+    if (m_figures->Read(figureName, figure, size)) bytes.assign(figure.get(), figure.get() + size);
+    cached = m_markerFigures.emplace(figureName, std::move(bytes)).first;
+  }
+  if (cached != m_markerFigures.end() && !cached->second.empty()) {
+    const BYTE* cursor = cached->second.data();
+    if (marker->Parse(cursor, cached->second.size(), 0, 0, 0)) {
       marker->CreateBoundsBox();
       marker->Prepare(m_device);
     }
@@ -215,14 +251,12 @@ BOOL Mob::DeleteObject(DWORD id) {
 BOOL Mob::ChangeObjectId(DWORD oldId, DWORD newId) {
   const auto it = m_objects.find(oldId);
   if (it == m_objects.end()) return FALSE;
-  if (newId != oldId) {
-    if (m_objects.count(newId) != 0) return FALSE;
-    // The node keeps its address when its key changes, so the tree's pointers stay good.
-    auto node = m_objects.extract(it);
-    node.key() = newId;
-    m_objects.insert(std::move(node));
-  }
-  ObjectEntry& entry = m_objects.find(newId)->second;
+  if (newId == oldId) return TRUE;
+  if (m_objects.count(newId) != 0) return FALSE;
+  // The node keeps its address when its key changes, so the tree's pointers stay good.
+  auto node = m_objects.extract(it);
+  node.key() = newId;
+  ObjectEntry& entry = m_objects.insert(std::move(node)).position->second;
   if (DWORD* id = IdField(entry.kind, *entry.object)) *id = newId;
   if (m_highestId < newId && newId < kFirstGameId) m_highestId = newId;
   m_modified = true;
@@ -250,15 +284,18 @@ BOOL Mob::WriteObject(const CString& path, DWORD id) {
   return TRUE;
 }
 
-void Mob::BuildObjectSection() {
+std::size_t Mob::ObjectSectionSize() const {
   std::size_t total = kBlockHeader;
   for (const auto& [id, entry] : m_objects)
     VisitKind(entry, [&](const auto& object) { total += object.GetSize(); });
-  m_objectsSection.SetSize(INT_PTR(total));
-  BYTE* cursor = m_objectsSection.GetData();
-  const DWORD header[2] = {kObjectsSectionId, DWORD(total)};
+  return total;
+}
+
+void Mob::WriteObjectSection(BYTE* cursor, std::size_t size) const {
+  const DWORD header[2] = {kObjectsSectionId, DWORD(size)};
   std::memcpy(cursor, header, sizeof header);
   cursor += sizeof header;
+  // An entry of an unknown kind writes nothing.
   for (const auto& [id, entry] : m_objects)
     VisitKind(entry, [&](const auto& object) { object.WriteTo(&cursor); });
 }

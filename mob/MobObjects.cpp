@@ -184,12 +184,10 @@ void MobUnit::Read(const BYTE** cursor, const BYTE* end) {
   world.Read(cursor, end);
   // Up to five records; further ones are left unread. Missing records are copies of the last
   // one read, or default records when the block holds none.
+  // The records the constructor made are read in place.
   int read = 0;
-  while (read < kLogicCount && NextIs(*cursor, end, kUnitLogicBlock)) {
-    auto logic = std::make_unique<UnitLogic>();
-    logic->Read(cursor, end);
-    logics[std::size_t(read++)] = std::move(logic);
-  }
+  while (read < kLogicCount && NextIs(*cursor, end, kUnitLogicBlock))
+    logics[std::size_t(read++)]->Read(cursor, end);
   for (int i = read; i < kLogicCount; ++i)
     logics[std::size_t(i)] =
         read > 0 ? logics[std::size_t(read - 1)]->Clone() : std::make_unique<UnitLogic>();

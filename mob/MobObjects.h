@@ -20,11 +20,11 @@
 class CFile;
 
 // What every kind offers besides its fields.
-#define LW_OBJECT_BLOCK_OPERATIONS                    \
-  void Read(const BYTE** cursor, const BYTE* end);    \
-  DWORD GetSize() const;                              \
-  void WriteTo(BYTE** cursor) const;                  \
-  void Write(CByteArray& out) const;                  \
+#define LW_OBJECT_BLOCK_OPERATIONS                 \
+  void Read(const BYTE** cursor, const BYTE* end); \
+  DWORD GetSize() const;                           \
+  void WriteTo(BYTE** cursor) const;               \
+  void Write(CByteArray& out) const;               \
   void WriteToFile(CFile& file) const
 
 class MobObject : public KindObject {
@@ -44,14 +44,14 @@ class MobLever : public KindObject {
   ~MobLever() override;
   LW_OBJECT_BLOCK_OPERATIONS;
 
-  DWORD asOpen = 0;     // "As Open", first bare value of [0xBBAC0006]
-  DWORD key = 0;        // "Key"
-  DWORD sleight = 0;    // "Sleight"
-  BYTE field0002 = 0;   // [0xBBAC0002] "0200"
-  BYTE field0003 = 0;   // [0xBBAC0003] "0300"
-  BYTE field0004 = 0;   // [0xBBAC0004] "0400"
-  BYTE field0007 = 0;   // [0xBBAC0007] "0700"
-  BYTE field0008 = 0;   // [0xBBAC0008] "0800"
+  DWORD asOpen = 0;    // "As Open", first bare value of [0xBBAC0006]
+  DWORD key = 0;       // "Key"
+  DWORD sleight = 0;   // "Sleight"
+  BYTE field0002 = 0;  // [0xBBAC0002] "0200"
+  BYTE field0003 = 0;  // [0xBBAC0003] "0300"
+  BYTE field0004 = 0;  // [0xBBAC0004] "0400"
+  BYTE field0007 = 0;  // [0xBBAC0007] "0700"
+  BYTE field0008 = 0;  // [0xBBAC0008] "0800"
   WorldObject world;
 };
 
@@ -62,13 +62,13 @@ class MobTrap : public KindObject {
   ~MobTrap() override;
   LW_OBJECT_BLOCK_OPERATIONS;
 
-  DWORD field0001 = 0;                            // [0xBBAB0001]
-  CString magic;                                  // "Magic" [0xBBAB0002]
-  DWORD field0005 = 0;                            // [0xBBAB0005]
-  BYTE leverField0005 = 0;                        // [0xBBAC0005]
-  std::vector<std::array<DWORD, 3>> records12;    // [0xBBAB0003], carried unchanged
-  std::vector<std::array<DWORD, 2>> records8;     // [0xBBAB0004], carried unchanged
-  WorldObject world;                              // never drawn, no model
+  DWORD field0001 = 0;                          // [0xBBAB0001]
+  CString magic;                                // "Magic" [0xBBAB0002]
+  DWORD field0005 = 0;                          // [0xBBAB0005]
+  BYTE leverField0005 = 0;                      // [0xBBAC0005]
+  std::vector<std::array<DWORD, 3>> records12;  // [0xBBAB0003], carried unchanged
+  std::vector<std::array<DWORD, 2>> records8;   // [0xBBAB0004], carried unchanged
+  WorldObject world;                            // never drawn, no model
 };
 
 class MobFlame : public KindObject {
@@ -99,17 +99,16 @@ class MobUnit : public KindObject {
   CString GetPrototypeName() const { return prototypeName; }
   void SetPrototypeName(const CString& name) { prototypeName = name; }
 
-  BYTE field000A = 0;        // [0xBBBB000A]
-  CString prototypeName;     // "Prototype name" [0xBBBB0002]
+  BYTE field000A = 0;     // [0xBBBB000A]
+  CString prototypeName;  // "Prototype name" [0xBBBB0002]
   WorldObject world;
   std::array<std::unique_ptr<UnitLogic>, kLogicCount> logics;  // [0xBBBC0000 blocks]
   // The string lists of ids 0xBBBB0009, 0xBBBB0008, 0xBBBB0007, 0xBBBB0006 and 0xBBBB0005, in
   // that order; the first element of the last one is the "Quest item".
   std::array<CStringArray, 5> lists;
-  CByteArray bytes0004;      // [0xBBBB0004]
+  CByteArray bytes0004;  // [0xBBBB0004]
 
-  static constexpr DWORD kListIds[5] = {0xBBBB0009, 0xBBBB0008, 0xBBBB0007, 0xBBBB0006,
-                                        0xBBBB0005};
+  static constexpr DWORD kListIds[5] = {0xBBBB0009, 0xBBBB0008, 0xBBBB0007, 0xBBBB0006, 0xBBBB0005};
 };
 
 // The three marker kinds stand at their own position and are drawn as a fixed marker figure.
@@ -127,13 +126,13 @@ class MobLight : public KindObject {
   BOOL HitTest(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) const;
   CString GetName() const { return name; }
 
-  DWORD id = 0;                   // "ID" [0xAA05]
-  BYTE fieldAA06 = 0;             // [0xAA06] "0600"
-  D3DXVECTOR3 position{0, 0, 0};  // [0xAA04]
+  DWORD id = 0;                        // "ID" [0xAA05]
+  BYTE fieldAA06 = 0;                  // [0xAA06] "0600"
+  D3DXVECTOR3 position{0, 0, 0};       // [0xAA04]
   float red = 0, green = 0, blue = 0;  // "Red/Green/Blue color" [0xAA07]
-  float size = 0;                 // "Light size" [0xAA02]
-  CString name;                   // "Name" [0xAA03]
-  CString fieldAA08;              // [0xAA08]
+  float size = 0;                      // "Light size" [0xAA02]
+  CString name;                        // "Name" [0xAA03]
+  CString fieldAA08;                   // [0xAA08]
   DWORD selected = 0;
   DWORD locked = 0;
   std::unique_ptr<CFigure> marker;

@@ -26,7 +26,12 @@ constexpr DWORD SelectionTagLook(SelectionTag tag) { return tag & 0xFFFF; }
 // The record's type: 1 a guard point with its circle, 2 a patrol route.
 enum PatrolType : DWORD { kPatrolGuard = 1, kPatrolRoute = 2 };
 // The record's behaviour byte: "Attack", "HZ", "Neutral", "RunsAway".
-enum PatrolBehaviour : BYTE { kBehaviourAttack = 0, kBehaviourHz, kBehaviourNeutral, kBehaviourRunsAway };
+enum PatrolBehaviour : BYTE {
+  kBehaviourAttack = 0,
+  kBehaviourHz,
+  kBehaviourNeutral,
+  kBehaviourRunsAway
+};
 
 inline constexpr DWORD kLookPointSize = 61;
 inline constexpr DWORD kPatrolPointBaseSize = 28;
@@ -98,17 +103,17 @@ class UnitLogic : public ObjectParser, public PatrolRoute {
   void SetLookTime(DWORD time);
 
   // In the order of the record's members; file fields in brackets.
-  D3DXVECTOR3 guardPosition{0, 0, 0};  // [0xBBBC0005]
-  BYTE field000B = 0;                  // [0xBBBC000B]
-  float alertRadius = 0;               // "Patrol alert" [0xBBBC000C]
-  BYTE field0002 = 0;                  // [0xBBBC0002]
-  BYTE behaviour = 0;                  // PatrolBehaviour [0xBBBC000E]
-  DWORD type = 0;                      // PatrolType [0xBBBC0003]
-  BYTE field000D = 0;                  // [0xBBBC000D]
-  float radius = 0;                    // "Patrol radius" [0xBBBC0004]
-  float field000A = 0;                 // [0xBBBC000A]
-  BYTE field0007 = 0;                  // [0xBBBC0007]
-  BYTE field0006 = 0;                  // [0xBBBC0006]
+  D3DXVECTOR3 guardPosition{0, 0, 0};   // [0xBBBC0005]
+  BYTE field000B = 0;                   // [0xBBBC000B]
+  float alertRadius = 0;                // "Patrol alert" [0xBBBC000C]
+  BYTE field0002 = 0;                   // [0xBBBC0002]
+  BYTE behaviour = 0;                   // PatrolBehaviour [0xBBBC000E]
+  DWORD type = 0;                       // PatrolType [0xBBBC0003]
+  BYTE field000D = 0;                   // [0xBBBC000D]
+  float radius = 0;                     // "Patrol radius" [0xBBBC0004]
+  float field000A = 0;                  // [0xBBBC000A]
+  BYTE field0007 = 0;                   // [0xBBBC0007]
+  BYTE field0006 = 0;                   // [0xBBBC0006]
   std::unique_ptr<CSprite> routeCache;  // guard circle or patrol route, not stored
   std::unique_ptr<CSprite> alertCache;  // alert circle, not stored
   SelectionTag selectionTag = kNoSelection;

@@ -59,7 +59,8 @@ void WorldObject::Write(BYTE** cursor) const {
 DWORD WorldObject::GetSize() const {
   DWORD size = 195;
   for (const CString& bone : bones) size += kHeader + TextLength(bone);
-  for (const CString* s : {&globalVariable, &model, &name2, &texture1, &texture2, &fieldB00F, &quest})
+  for (const CString* s :
+       {&globalVariable, &model, &name2, &texture1, &texture2, &fieldB00F, &quest})
     size += TextLength(*s);
   return size;
 }
@@ -87,7 +88,8 @@ int WorldObject::BuildFigure(const Model* modelData, IDirect3DDevice9* device) {
     // A part without offsets of its own stands at its parent's place: its offset stays zero.
     const std::span<const BYTE> offsets = modelData->GetOffsetData(name);
     const BYTE* offsetCursor = offsets.data();
-    if (offsetCursor != nullptr) part->BlendVector(offsetCursor, offsets.size(), strength, grace, tall);
+    if (offsetCursor != nullptr)
+      part->BlendVector(offsetCursor, offsets.size(), strength, grace, tall);
     part->SetPartName(name);
     part->CreateBoundsBox();
     part->Prepare(device);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "services/Error.h"
 
@@ -166,7 +167,7 @@ BOOL ObjectParser::ReadStringList(const BYTE** cursor, const BYTE* end, DWORD id
   CStringArray strings;
   strings.SetSize(INT_PTR(count));
   for (DWORD i = 0; i < count; ++i) ReadString(&p, end, id, strings[INT_PTR(i)]);
-  out.Copy(strings);
+  out = std::move(strings);
   *cursor = p;
   return TRUE;
 }

@@ -100,7 +100,7 @@ TEST_F(Malformed, WrongFieldsAndCountsAreRefused) {
     std::size_t block;
     std::size_t offset;  // of the u32 to patch
     std::uint32_t value;
-    std::string box;     // "" for any block error
+    std::string box;  // "" for any block error
   } cases[] = {
       {"light field of another id", 5, 8 + 12, 0xAA16,
        "Not correct block of object: 0xAA16 <-> 0xAA06"},

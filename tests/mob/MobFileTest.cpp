@@ -1,12 +1,11 @@
 // The object file as a whole: its sections for both format kinds, loading and saving.
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <filesystem>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include "mob/Mob.h"
 #include "mob/MobScript.h"
@@ -59,6 +58,45 @@ TEST_F(MobFile, CanonicalFileComesBackByteForByte) {
   EXPECT_EQ(Saved(mob), file);
   // Saving leaves the objects section empty again; a second save gives the same bytes.
   EXPECT_EQ(Saved(mob), file);
+}
+
+TEST_F(MobFile, NonCanonicalFileIsNormalised) {
+  // In the file: IDs out of order and one taken twice, names in mixed case, a unit with one
+  // record, and length words that readers do not use set to other values.
+  lwtest::UnitSpec unit;
+  unit.world.id = 9;
+  unit.world.model = "Orc";
+  unit.world.texture1 = "SKIN";
+  unit.logics.resize(1);
+  unit.logics[0].radius = 2;
+  lwtest::LeverSpec lever;
+  lever.world.id = 4;
+  lever.world.texture2 = "Iron";
+  lwtest::TrapSpec trap;
+  trap.world.id = 4;
+  trap.records12 = {{1, 2, 3}};
+  lwtest::LightSpec light;
+  light.id = 2;
+  lwtest::MobFileSpec given;
+  Bytes8 leverBlock = lwtest::ObjectBlock(lever);
+  lwtest::PatchU32At(leverBlock, 12, 8);  // the bare values' header
+  Bytes8 trapBlock = lwtest::ObjectBlock(trap);
+  lwtest::PatchU32At(trapBlock, 8 + 12 + 8 + 12 + 9 + 4, 24);  // the records' length word
+  given.blocks = {lwtest::ObjectBlock(unit), leverBlock, trapBlock, lwtest::ObjectBlock(light)};
+
+  // Saved: ascending IDs, the trap renumbered above the highest, names in lower case, five
+  // records, canonical length words.
+  lwtest::MobFileSpec expected = given;
+  unit.world.model = "orc";
+  unit.world.texture1 = "skin";
+  unit.logics.assign(5, unit.logics[0]);
+  lever.world.texture2 = "iron";
+  trap.world.id = 10;
+  expected.blocks = {lwtest::ObjectBlock(light), lwtest::ObjectBlock(lever),
+                     lwtest::ObjectBlock(unit), lwtest::ObjectBlock(trap)};
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(given)));
+  EXPECT_EQ(Saved(mob), lwtest::BuildMobFile(expected));
 }
 
 TEST_F(MobFile, OtherFormatKindHasFiveSectionsAndKeepsItsKind) {
@@ -132,14 +170,16 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
   lwtest::PatchU32At(garbageNine, U32At(good, 4), 0x31415927);
   const Case cases[] = {
       {"empty", {}, {"Wrong format file level.mob", "Wrong mob  level.mob"}},
-      {"header cut short", Bytes8(good.begin(), good.begin() + 15),
+      {"header cut short",
+       Bytes8(good.begin(), good.begin() + 15),
        {"Wrong format file level.mob", "Wrong mob  level.mob"}},
       {"wrong magic", patched(0, 0xA001), {"Wrong format file level.mob", "Wrong mob  level.mob"}},
       {"section length below 8", patched(20, 7), {"Wrong mob  level.mob"}},
       {"section past the end", patched(20, 0x7FFFFFFF), {"Wrong mob  level.mob"}},
       {"diplomacy of another id", patched(diplomacy, 0xDDDDDDD2), {"Wrong mob  level.mob"}},
       {"section 9 of another id", garbageNine, {"Wrong mob  level.mob"}},
-      {"file ends after the header", Bytes8(good.begin(), good.begin() + 16),
+      {"file ends after the header",
+       Bytes8(good.begin(), good.begin() + 16),
        {"Wrong mob  level.mob"}},
   };
   for (const Case& c : cases) {

@@ -40,13 +40,15 @@ class Models : public lwtest::MobTest {
 };
 
 TEST_F(Models, PartsFollowTheBoneListOrThePartTable) {
+  const Bytes8 figure = lwtest::BuildFigure(lwtest::QuadFigure());
+  const Bytes8 cut(figure.begin(), figure.end() - 1);  // counts that run past the entry
   UseFigures(lwtest::ModelMembers("knight", {{"bd", ""}, {"hr", "bd"}, {"ll1", "bd"}},
-                                  {{"bd"}, {"hr"}, {"ll1"}, {"arm"}}));
+                                  {{"bd"}, {"hr"}, {"ll1"}, {"arm"}, {"cut", cut}}));
   Mob mob(&host);
   EXPECT_EQ(Names(LoadOne(mob, "knight", {})), (std::vector<std::string>{"bd", "hr", "ll1"}));
-  // The list's order; "hr" skipped; a name the model lacks skipped; lookups ignore case while
-  // the part keeps the list's spelling.
-  EXPECT_EQ(Names(LoadOne(mob, "KNIGHT", {"arm", "hr", "nothing", "LL1"})),
+  // The list's order; "hr" skipped; a name the model lacks, or whose figure is cut short,
+  // skipped; lookups ignore case while the part keeps the list's spelling.
+  EXPECT_EQ(Names(LoadOne(mob, "KNIGHT", {"arm", "hr", "nothing", "cut", "LL1"})),
             (std::vector<std::string>{"arm", "LL1"}));
   EXPECT_EQ(mob.GetModels().size(), 1u);  // loaded once, whatever the case asked
   EXPECT_EQ(mob.FindModel("Knight"), mob.GetModels()[0].get());
@@ -55,15 +57,12 @@ TEST_F(Models, PartsFollowTheBoneListOrThePartTable) {
 
 TEST_F(Models, OffsetsAddUpThroughThePartTable) {
   const lwtest::Links chain = {{"a", ""}, {"b", "a"}, {"c", "b"}, {"d", "nobody"}};
-  UseFigures(lwtest::ModelMembers("m", chain,
-                                  {{"a", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({1, 0, 0})},
-                                   {"b", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({0, 2, 0})},
-                                   {"c", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({0, 0, 4})},
-                                   {"d", lwtest::BuildFigure(lwtest::QuadFigure()),
-                                    lwtest::SameVariants({8, 0, 0})}}));
+  UseFigures(lwtest::ModelMembers(
+      "m", chain,
+      {{"a", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({1, 0, 0})},
+       {"b", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 2, 0})},
+       {"c", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 0, 4})},
+       {"d", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({8, 0, 0})}}));
   Mob mob(&host);
   const WorldObject& forward = LoadOne(mob, "m", {"a", "b", "c", "d"});
   const D3DXVECTOR3 c = forward.GetPartOffset("c");
@@ -83,8 +82,11 @@ TEST_F(Models, LegHeightOfUnits) {
   empty.indices = {0};
   empty.boxMax = lwtest::SameVariants({0, 0, 0.5f});
   UseFigures(lwtest::ModelMembers("orc", {},
-                                  {{"bd", tallFigure}, {"ll1", lwtest::BuildFigure(empty)},
-                                   {"bd02"}, {"ll4", tallFigure}, {"noofs", tallFigure, {}}}));
+                                  {{"bd", tallFigure},
+                                   {"ll1", lwtest::BuildFigure(empty)},
+                                   {"bd02"},
+                                   {"ll4", tallFigure},
+                                   {"noofs", tallFigure, {}}}));
   Mob mob(&host);
   const WorldObject& unit = LoadOne(mob, "orc", {"bd", "ll1", "bd02", "ll4", "noofs"}, true);
   EXPECT_EQ(Names(unit), (std::vector<std::string>{"bd", "ll1", "bd02", "ll4", "noofs"}));
@@ -104,26 +106,30 @@ TEST_F(Models, ObjectsWithoutTheirModelAreKept) {
   const auto shortTable = lwtest::BuildArchive({{"shorttable", {5, 0, 0, 0}}});
   members.push_back({"shorttable.mod", shortTable});
   members.push_back({"shorttable.bon", members[1].data});
+  members.push_back(
+      {"notable.mod", lwtest::BuildArchive({{"p", lwtest::BuildFigure(lwtest::QuadFigure())}})});
+  members.push_back({"notable.bon", members[1].data});
   UseFigures(members);
 
   lwtest::MobFileSpec spec;
-  for (const char* model : {"missing", "nobon", "Missing", "shorttable", "good", "missing"}) {
+  for (const char* model :
+       {"missing", "nobon", "Missing", "shorttable", "good", "missing", "notable"}) {
     lwtest::ObjectSpec o;
     o.world.id = DWORD(spec.blocks.size() + 1);
     o.world.model = model;
     spec.blocks.push_back(lwtest::ObjectBlock(o));
   }
   lwtest::TrapSpec trap;  // traps never look for a model
-  trap.world.id = 7;
+  trap.world.id = 8;
   trap.world.model = "nothing";
   spec.blocks.push_back(lwtest::ObjectBlock(trap));
   const Bytes8 file = lwtest::BuildMobFile(spec);
   Mob mob(&host);
   ASSERT_TRUE(Load(mob, file));
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Can't load model missing",
-                                                  "Can't load model nobon",
-                                                  "Can't load model shorttable"}));
-  EXPECT_EQ(mob.GetObjectMap().size(), 7u);
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Can't load model missing", "Can't load model nobon",
+                                      "Can't load model shorttable", "Can't load model notable"}));
+  EXPECT_EQ(mob.GetObjectMap().size(), 8u);
   EXPECT_TRUE(mob.GetEntry(1)->GetWorldObject()->parts.empty());
   EXPECT_EQ(mob.GetEntry(5)->GetWorldObject()->parts.size(), 1u);
   EXPECT_EQ(mob.GetModels().size(), 1u);
@@ -136,7 +142,7 @@ TEST_F(Models, ObjectsWithoutTheirModelAreKept) {
   EXPECT_EQ(Saved(mob), lwtest::BuildMobFile(spec));
   lwtest::Boxes().Clear();
   ASSERT_TRUE(Load(mob, file));
-  EXPECT_EQ(BoxTexts().size(), 3u);
+  EXPECT_EQ(BoxTexts().size(), 4u);
 }
 
 TEST_F(Models, TexturesAndMarkersComeFromTheArchives) {

@@ -28,30 +28,28 @@ Bytes8 Written(const Kind& object) {
 
 TEST(ObjectKinds, EveryKindWritesBackWhatItRead) {
   const lwtest::MobFileSpec spec = lwtest::OneOfEachKind();
+  // Reads block i of the file into a new object of its kind and checks that it writes it back.
+  auto roundTrip = [&]<class Kind>(std::size_t i, Kind& object) {
+    SCOPED_TRACE(i);
+    ReadBlock(object, spec.blocks[i]);
+    EXPECT_EQ(Written(object), spec.blocks[i]);
+  };
   MobObject object;
-  ReadBlock(object, spec.blocks[0]);
-  EXPECT_EQ(Written(object), spec.blocks[0]);
   MobUnit unit;
-  ReadBlock(unit, spec.blocks[1]);
-  EXPECT_EQ(Written(unit), spec.blocks[1]);
   MobLever lever;
-  ReadBlock(lever, spec.blocks[2]);
-  EXPECT_EQ(Written(lever), spec.blocks[2]);
   MobTrap trap;
-  ReadBlock(trap, spec.blocks[3]);
-  EXPECT_EQ(Written(trap), spec.blocks[3]);
   MobFlame flame;
-  ReadBlock(flame, spec.blocks[4]);
-  EXPECT_EQ(Written(flame), spec.blocks[4]);
   MobLight light;
-  ReadBlock(light, spec.blocks[5]);
-  EXPECT_EQ(Written(light), spec.blocks[5]);
   MobSound sound;
-  ReadBlock(sound, spec.blocks[6]);
-  EXPECT_EQ(Written(sound), spec.blocks[6]);
   MobParticleSource source;
-  ReadBlock(source, spec.blocks[7]);
-  EXPECT_EQ(Written(source), spec.blocks[7]);
+  roundTrip(0, object);
+  roundTrip(1, unit);
+  roundTrip(2, lever);
+  roundTrip(3, trap);
+  roundTrip(4, flame);
+  roundTrip(5, light);
+  roundTrip(6, sound);
+  roundTrip(7, source);
 
   // A few fields as read: quaternion w first on disk, Grace/Strength/Tall order, trap records.
   EXPECT_EQ(object.world.rotation.z, 0.6f);
@@ -78,7 +76,15 @@ TEST(ObjectKinds, FixedLayoutsAsTheFormatGivesThem) {
   ASSERT_EQ(cursor, bytes.data() + 61);
   lwtest::ByteBuilder expected;
   expected.U32(0xBBBE0000).U32(61).U32(0xBBBE0001).U32(20).F32(1).F32(2).F32(3);
-  expected.U32(0xBBBE0002).U32(12).U32(5).U32(0xBBBE0003).U32(12).U32(0).U32(0xBBBE0004).U32(9).U8(0);
+  expected.U32(0xBBBE0002)
+      .U32(12)
+      .U32(5)
+      .U32(0xBBBE0003)
+      .U32(12)
+      .U32(0)
+      .U32(0xBBBE0004)
+      .U32(9)
+      .U8(0);
   EXPECT_EQ(Bytes8(bytes.begin(), bytes.end()), expected.bytes());
 
   // Trap records: length words leave out the count.

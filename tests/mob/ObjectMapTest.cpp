@@ -48,10 +48,14 @@ TEST_F(ObjectMap, IdsAreSettledInFileOrder) {
       {"duplicate gets highest + 1", {Light(5), Light(2), Light(2)}, {2, 5, 6}, 6},
       {"order decides", {Light(2), Light(2), Light(5)}, {2, 3, 5}, 5},
       {"next free above a taken one", {Light(4), Light(5), Light(4)}, {4, 5, 6}, 6},
-      {"game IDs keep theirs and never raise", {Light(1500000000), Light(1000000000), Light(3)},
-       {3, 1000000000, 1500000000}, 3},
-      {"a second game ID gets highest + 1", {Light(7), Light(1500000000), Light(1500000000)},
-       {7, 8, 1500000000}, 8},
+      {"game IDs keep theirs and never raise",
+       {Light(1500000000), Light(1000000000), Light(3)},
+       {3, 1000000000, 1500000000},
+       3},
+      {"a second game ID gets highest + 1",
+       {Light(7), Light(1500000000), Light(1500000000)},
+       {7, 8, 1500000000},
+       8},
       {"kinds share the IDs", {Object(3), Light(3)}, {3, 4}, 4},
   };
   for (const Case& c : cases) {
@@ -128,9 +132,13 @@ TEST_F(ObjectMap, ChangingAnIdReKeysTheEntryInPlace) {
   Mob mob(&host);
   ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(lwtest::OneOfEachKind())));
   ObjectEntry* unit = mob.GetEntry(2);
+  EXPECT_EQ(unit->GetWorldObject(), &unit->AsUnit()->world);
+  EXPECT_EQ(mob.GetEntry(6)->GetWorldObject(), nullptr);  // a light has none
+  EXPECT_EQ(unit->AsLight(), nullptr);
   mob.SetModified(false);
-  EXPECT_FALSE(mob.ChangeObjectId(2, 3));   // another object's
+  EXPECT_FALSE(mob.ChangeObjectId(2, 3));     // another object's
   EXPECT_FALSE(mob.ChangeObjectId(99, 100));  // none there
+  EXPECT_TRUE(mob.ChangeObjectId(2, 2));
   EXPECT_FALSE(mob.IsModified());
   ASSERT_TRUE(mob.ChangeObjectId(2, 50));
   EXPECT_TRUE(mob.IsModified());

@@ -80,7 +80,8 @@ TEST_F(Script, AnEmptiedScriptIsImportedScrambledWithTheMillisecondCount) {
   EXPECT_NE(ImportedSection(mob, "a\r\nb\rc\r\n\r\nd"), section);
   EXPECT_EQ(ImportedSection(mob, ""), lwtest::ScrambledScriptSection("", 5001));
   // The text ends at its first NUL.
-  EXPECT_EQ(ImportedSection(mob, std::string("ab\0cd", 5)), lwtest::ScrambledScriptSection("ab", 5001));
+  EXPECT_EQ(ImportedSection(mob, std::string("ab\0cd", 5)),
+            lwtest::ScrambledScriptSection("ab", 5001));
 }
 
 TEST_F(Script, UnscramblingTheStoredSectionGivesTheText) {

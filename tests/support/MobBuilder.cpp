@@ -122,10 +122,12 @@ Bytes8 ObjectBlock(const TrapSpec& s) {
   FieldU32(b, 0xBBAB0005, s.field0005);
   FieldU8(b, 0xBBAC0005, s.leverField0005);
   // The records' length words leave out their count.
-  b.U32(0xBBAB0003).U32(std::uint32_t(12 * s.records12.size() + 8))
+  b.U32(0xBBAB0003)
+      .U32(std::uint32_t(12 * s.records12.size() + 8))
       .U32(std::uint32_t(s.records12.size()));
   for (const auto& r : s.records12) b.U32(r[0]).U32(r[1]).U32(r[2]);
-  b.U32(0xBBAB0004).U32(std::uint32_t(8 * s.records8.size() + 8))
+  b.U32(0xBBAB0004)
+      .U32(std::uint32_t(8 * s.records8.size() + 8))
       .U32(std::uint32_t(s.records8.size()));
   for (const auto& r : s.records8) b.U32(r[0]).U32(r[1]);
   World(b, s.world);
@@ -229,8 +231,11 @@ Bytes8 BuildMobFile(const MobFileSpec& spec) {
   for (const Bytes8& block : spec.blocks) objects.Bytes(block);
   body.Bytes(Section(0x0000B000, objects.bytes()));
   ByteBuilder file;
-  file.U32(0x0000A000).U32(std::uint32_t(16 + body.size())).U32(spec.formatKind)
-      .U32(spec.fourthWord).Bytes(body.bytes());
+  file.U32(0x0000A000)
+      .U32(std::uint32_t(16 + body.size()))
+      .U32(spec.formatKind)
+      .U32(spec.fourthWord)
+      .Bytes(body.bytes());
   if (extended && spec.section9) file.Bytes(*spec.section9);
   return file.bytes();
 }

@@ -169,7 +169,7 @@ struct MobFileSpec {
   Bytes8 section1E00 = Section(0x00001E00, {6});
   Bytes8 sectionE000 = Section(0x0000E000, {7, 8, 9, 10});
   Bytes8 sectionF000 = Section(0x0000F000, {});
-  std::vector<Bytes8> blocks;  // the objects section's blocks, in file order
+  std::vector<Bytes8> blocks;      // the objects section's blocks, in file order
   std::optional<Bytes8> section9;  // 0x31415926, extended format only
   std::uint32_t fourthWord = 8;
 };
