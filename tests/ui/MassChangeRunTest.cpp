@@ -337,6 +337,13 @@ TEST_F(MassChangeRun, Cases) {
        [](Level& l) {
          for (DWORD id : {5u, 9u}) l[id].Morph(1, 1);
        }},
+      {"To values of -1, -1, -1 count as not given",
+       {Source("orc"), TickType(kFromCheck, 1125, "1"), Type(1126, "1"), Type(1127, "1"),
+        TickType(1136, 1128, "-1"), Type(1129, "-1"), Type(1130, "-1"), kApply},
+       {IDYES}, {kQuestion2},
+       [](Level& l) {
+         for (DWORD id : {5u, 9u}) l[id].Morph(1, 1);
+       }},
       {"morph values drawn between the bounds",
        {Source("orc"), fromValues, toValues, kApply}, {IDYES}, {kQuestion2},
        [](Level& l) {
