@@ -82,9 +82,11 @@ int WorldObject::BuildFigure(const Model* modelData, IDirect3DDevice9* device) {
     std::uint32_t magic;
     std::memcpy(&magic, fig.data(), 4);
     if (magic != kFigureMagic) return;
+    // A part whose figure does not parse is kept, empty and never ready, so that it still
+    // passes its offset on to its children.
     auto part = std::make_unique<CFigure>();
     const BYTE* cursor = fig.data();
-    if (!part->Parse(cursor, fig.size(), strength, grace, tall)) return;
+    part->Parse(cursor, fig.size(), strength, grace, tall);
     // A part without offsets of its own stands at its parent's place: its offset stays zero.
     const std::span<const BYTE> offsets = modelData->GetOffsetData(name);
     const BYTE* offsetCursor = offsets.data();

@@ -36,8 +36,8 @@ class WorldObject : public ObjectParser {
 
   // Rebuilds the parts from the model: the bone list's names in order ("hr" skipped), or every
   // row of the part table when the list is empty. A part is built when its .fig data begins with
-  // "FIG8" and parses; its offset is blended from its .bon entry (zero when it has none). A null
-  // model leaves no parts. Always 1.
+  // "FIG8" (data that does not parse gives an empty part that draws nothing); its offset is
+  // blended from its .bon entry (zero when it has none). A null model leaves no parts. Always 1.
   int BuildFigure(const Model* model, IDirect3DDevice9* device);
   // Adds to each part the offset of each parent the part table names for it.
   int LinkParts(const std::vector<ModelPartLink>& table);

@@ -46,10 +46,13 @@ TEST_F(Models, PartsFollowTheBoneListOrThePartTable) {
                                   {{"bd"}, {"hr"}, {"ll1"}, {"arm"}, {"cut", cut}}));
   Mob mob(&host);
   EXPECT_EQ(Names(LoadOne(mob, "knight", {})), (std::vector<std::string>{"bd", "hr", "ll1"}));
-  // The list's order; "hr" skipped; a name the model lacks, or whose figure is cut short,
-  // skipped; lookups ignore case while the part keeps the list's spelling.
-  EXPECT_EQ(Names(LoadOne(mob, "KNIGHT", {"arm", "hr", "nothing", "cut", "LL1"})),
-            (std::vector<std::string>{"arm", "LL1"}));
+  // The list's order; "hr" skipped; a name the model lacks skipped; a figure cut short gives an
+  // empty part; lookups ignore case while the part keeps the list's spelling.
+  const WorldObject& listed = LoadOne(mob, "KNIGHT", {"arm", "hr", "nothing", "cut", "LL1"});
+  EXPECT_EQ(Names(listed), (std::vector<std::string>{"arm", "cut", "LL1"}));
+  EXPECT_TRUE(listed.parts[0]->IsReady());
+  EXPECT_FALSE(listed.parts[1]->IsReady());
+  EXPECT_TRUE(listed.parts[1]->GetRenderVertices().empty());
   EXPECT_EQ(mob.GetModels().size(), 1u);  // loaded once, whatever the case asked
   EXPECT_EQ(mob.FindModel("Knight"), mob.GetModels()[0].get());
   EXPECT_EQ(mob.FindModel("other"), nullptr);
