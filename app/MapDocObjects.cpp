@@ -16,6 +16,7 @@
 #include "platform/win/File.h"
 #include "platform/win/FileException.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ReplaceFile.h"
 #include "platform/win/Shell.h"
 #include "services/Error.h"
 #include "terrain/MenuChecks.h"
@@ -26,11 +27,11 @@ namespace {
 constexpr DWORD kBlockHeaderSize = 8;
 constexpr float kPasteRayLength = 300.0f;
 
-constexpr UINT kObjectSwitches[] = {
-    CMenuChecks::kDrawObjects,     CMenuChecks::kDrawUnits,      CMenuChecks::kDrawBBox,
-    CMenuChecks::kDrawPlayer,      CMenuChecks::kParticleSources, CMenuChecks::kParticleLight,
-    CMenuChecks::kParticleSound,   CMenuChecks::kDrawRadius,     CMenuChecks::kDrawPoints,
-    CMenuChecks::kDrawAlert};
+constexpr UINT kObjectSwitches[] = {CMenuChecks::kDrawObjects,     CMenuChecks::kDrawUnits,
+                                    CMenuChecks::kDrawBBox,        CMenuChecks::kDrawPlayer,
+                                    CMenuChecks::kParticleSources, CMenuChecks::kParticleLight,
+                                    CMenuChecks::kParticleSound,   CMenuChecks::kDrawRadius,
+                                    CMenuChecks::kDrawPoints,      CMenuChecks::kDrawAlert};
 
 DWORD WordAt(const CByteArray& bytes, INT_PTR at) {
   DWORD value = 0;
@@ -115,6 +116,8 @@ void CMapDoc::OnFileOpenMob() {
   }
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, "Mob Files (*.mob)|*.mob||");
   if (dialog.DoModal() != IDOK) return;
+  // The object file it replaces, when edited since it was saved: Yes saves it, Cancel ends here.
+  if (!SaveModified(kObjectPart)) return;
   if (!m_objectFileTitle.IsEmpty()) DeleteFileA(ScriptFileName(m_objectFileTitle));
   if (CMainFrame* frame = GetMainFrame()) frame->m_wndObjectTreeBar.Clear();
   m_mob->Clear();
@@ -220,14 +223,11 @@ void CMapDoc::OnScriptEdit() {
     // Only a damaged file has a section too short for its own header: the command ends as the
     // class library ends an index out of range, with the section untouched.
     if (!text) throw CInvalidArgException();
-    CFile file;
     CFileException exception;
-    if (!file.Open(textFile, CFile::modeCreate | CFile::modeWrite, &exception)) {
+    if (!win::ReplaceFileContents(textFile, text->data(), text->size(), &exception)) {
       Error(exception, "MapDoc", __LINE__);
       return;
     }
-    file.Write(text->data(), static_cast<UINT>(text->size()));
-    file.Close();
     // The next save imports the script again from the text file.
     section.RemoveAll();
     m_mob->SetModified(true);
@@ -246,19 +246,7 @@ BOOL CMapDoc::IsNameInScript(const CString& name) {
 
 void CMapDoc::OnEditUndo() {
   if (!m_mob->IsLoaded()) return;
-  std::vector<ObjectStateRecord>& undo = m_mob->GetUndoList();
-  if (undo.empty()) return;
-  const ObjectStateRecord record = undo.back();
-  if (WorldObject* world = GetWorldObjectOfEntry(record.kind, record.object)) {
-    world->rotation = record.rotation;
-    world->position = record.position;
-    world->groundHeight = record.groundHeight;
-    if (record.kind == kKindUnit)
-      m_mob->GetCurrentLogic(*static_cast<MobUnit*>(record.object)).guardPosition = record.position;
-  }
-  undo.pop_back();
-  m_mob->SetModified(true);
-  RenderView();
+  if (m_mob->UndoLastRecord()) RenderView();
 }
 
 void CMapDoc::OnEditDeleteObject() {
@@ -287,11 +275,16 @@ void CMapDoc::ToggleObjectSwitch(UINT id) {
 void RouteObjectCommands(winui::CommandRouter& router, CMapDoc* doc) {
   using winui::RouteLevel;
   const std::pair<UINT, void (CMapDoc::*)()> commands[] = {
-      {objcmd::kOpenMob, &CMapDoc::OnFileOpenMob},       {objcmd::kSaveMob, &CMapDoc::OnFileSaveMob},
-      {objcmd::kSaveMobAs, &CMapDoc::OnFileSaveMobAs},   {objcmd::kSaveMobj, &CMapDoc::OnEditSaveMobj},
-      {objcmd::kLoadMobj, &CMapDoc::OnEditLoadMobj},     {objcmd::kCopyObject, &CMapDoc::OnEditCopyObject},
-      {objcmd::kPasteObject, &CMapDoc::OnEditPasteObject}, {objcmd::kDeleteObject, &CMapDoc::OnEditDeleteObject},
-      {objcmd::kUndo, &CMapDoc::OnEditUndo},             {objcmd::kScriptEdit, &CMapDoc::OnScriptEdit}};
+      {objcmd::kOpenMob, &CMapDoc::OnFileOpenMob},
+      {objcmd::kSaveMob, &CMapDoc::OnFileSaveMob},
+      {objcmd::kSaveMobAs, &CMapDoc::OnFileSaveMobAs},
+      {objcmd::kSaveMobj, &CMapDoc::OnEditSaveMobj},
+      {objcmd::kLoadMobj, &CMapDoc::OnEditLoadMobj},
+      {objcmd::kCopyObject, &CMapDoc::OnEditCopyObject},
+      {objcmd::kPasteObject, &CMapDoc::OnEditPasteObject},
+      {objcmd::kDeleteObject, &CMapDoc::OnEditDeleteObject},
+      {objcmd::kUndo, &CMapDoc::OnEditUndo},
+      {objcmd::kScriptEdit, &CMapDoc::OnScriptEdit}};
   for (const auto& [id, handler] : commands)
     router.SetHandler(RouteLevel::Document, id, [doc, handler = handler] { (doc->*handler)(); });
   for (UINT id : kObjectSwitches)

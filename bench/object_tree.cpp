@@ -13,7 +13,6 @@
 #include "platform/ui/Styles.h"
 #include "platform/ui/TreeCtrl.h"
 #include "tests/support/FakeMobHost.h"
-#include "ui/ObjectTreeHost.h"
 #include "ui/ObjectTreeBar.h"
 
 namespace {
@@ -59,16 +58,30 @@ void FillMap(Mob& mob) {
   mob.SetHighestId(kObjects);
 }
 
-void BM_FillTreeAndSelectOne(benchmark::State& state) {
+// The object set and the bar, as the frame makes it.
+struct Level {
+  Level() {
+    FillMap(mob);
+    created =
+        bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate);
+  }
   lwtest::FakeMobHost host;
-  Mob mob(&host);
-  FillMap(mob);
+  Mob mob{&host};
   QWidget parent;
   CObjectTreeBar bar;
-  if (!bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate)) {
-    state.SkipWithError("the bar's template is missing");
-    return;
+  bool created = false;
+
+  bool Ready(benchmark::State& state) {
+    if (!created) state.SkipWithError("the bar's template is missing");
+    return created;
   }
+};
+
+void BM_FillTreeAndSelectOne(benchmark::State& state) {
+  Level level;
+  if (!level.Ready(state)) return;
+  Mob& mob = level.mob;
+  CObjectTreeBar& bar = level.bar;
   ObjectEntry* chosen = mob.GetEntry(kObjects / 2);
   for (auto _ : state) {
     bar.Fill(&mob);
@@ -82,15 +95,10 @@ BENCHMARK(BM_FillTreeAndSelectOne)->Unit(benchmark::kMillisecond)->Iterations(5)
 // Selecting alone, in a filled tree: the item is found by walking the categories, and the
 // selection shows the object's rows.
 void BM_SelectOne(benchmark::State& state) {
-  lwtest::FakeMobHost host;
-  Mob mob(&host);
-  FillMap(mob);
-  QWidget parent;
-  CObjectTreeBar bar;
-  if (!bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate)) {
-    state.SkipWithError("the bar's template is missing");
-    return;
-  }
+  Level level;
+  if (!level.Ready(state)) return;
+  Mob& mob = level.mob;
+  CObjectTreeBar& bar = level.bar;
   bar.Fill(&mob);
   ObjectEntry* entries[2] = {mob.GetEntry(kObjects - 1), mob.GetEntry(kObjects - 2)};
   int next = 0;

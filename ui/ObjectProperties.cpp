@@ -115,38 +115,38 @@ std::vector<PropertyRow> PropertyRowsOf(const ObjectEntry& entry) {
     }
     case kKindLever: {
       MobLever& l = *entry.AsLever();
-      const Row own[] = {{"As Open", Row::kInt, &l.asOpen},    {"Key", Row::kInt, &l.key},
-                         {"Sleight", Row::kInt, &l.sleight},   {"0200", Row::kByte, &l.field0002},
-                         {"0300", Row::kByte, &l.field0003},   {"0400", Row::kByte, &l.field0004},
-                         {"0700", Row::kByte, &l.field0007},   {"0800", Row::kByte, &l.field0008}};
+      const Row own[] = {{"As Open", Row::kInt, &l.asOpen},  {"Key", Row::kInt, &l.key},
+                         {"Sleight", Row::kInt, &l.sleight}, {"0200", Row::kByte, &l.field0002},
+                         {"0300", Row::kByte, &l.field0003}, {"0400", Row::kByte, &l.field0004},
+                         {"0700", Row::kByte, &l.field0007}, {"0800", Row::kByte, &l.field0008}};
       rows.assign(std::begin(own), std::end(own));
       AddWorldRows(rows, l.world);
       break;
     }
     case kKindLight: {
       MobLight& l = *entry.AsLight();
-      rows = {{"Name", Row::kString, &l.name},          {"ID", Row::kInt, &l.id},
-              {"0600", Row::kByte, &l.fieldAA06},       {"Light size", Row::kFloat, &l.size},
-              {"Red color", Row::kFloat, &l.red},       {"Green color", Row::kFloat, &l.green},
-              {"Blue color", Row::kFloat, &l.blue},     {"X", Row::kFloat, &l.position.x},
-              {"Y", Row::kFloat, &l.position.y},        {"Z", Row::kFloat, &l.position.z}};
+      rows = {{"Name", Row::kString, &l.name},      {"ID", Row::kInt, &l.id},
+              {"0600", Row::kByte, &l.fieldAA06},   {"Light size", Row::kFloat, &l.size},
+              {"Red color", Row::kFloat, &l.red},   {"Green color", Row::kFloat, &l.green},
+              {"Blue color", Row::kFloat, &l.blue}, {"X", Row::kFloat, &l.position.x},
+              {"Y", Row::kFloat, &l.position.y},    {"Z", Row::kFloat, &l.position.z}};
       break;
     }
     case kKindSound: {
       MobSound& s = *entry.AsSound();
-      rows = {{"Name", Row::kString, &s.name},       {"Sound path", Row::kFirstOfList, &s.paths},
-              {"ID", Row::kInt, &s.id},              {"0400", Row::kInt, &s.fieldCC04},
-              {"0600", Row::kInt, &s.fieldCC06},     {"0700", Row::kInt, &s.fieldCC07},
-              {"0B00", Row::kInt, &s.fieldCC0B},     {"0D00", Row::kByte, &s.fieldCC0D},
-              {"0E00", Row::kByte, &s.fieldCC0E},    {"X", Row::kFloat, &s.position.x},
-              {"Y", Row::kFloat, &s.position.y},     {"Z", Row::kFloat, &s.position.z}};
+      rows = {{"Name", Row::kString, &s.name},    {"Sound path", Row::kFirstOfList, &s.paths},
+              {"ID", Row::kInt, &s.id},           {"0400", Row::kInt, &s.fieldCC04},
+              {"0600", Row::kInt, &s.fieldCC06},  {"0700", Row::kInt, &s.fieldCC07},
+              {"0B00", Row::kInt, &s.fieldCC0B},  {"0D00", Row::kByte, &s.fieldCC0D},
+              {"0E00", Row::kByte, &s.fieldCC0E}, {"X", Row::kFloat, &s.position.x},
+              {"Y", Row::kFloat, &s.position.y},  {"Z", Row::kFloat, &s.position.z}};
       break;
     }
     case kKindParticleSource: {
       MobParticleSource& p = *entry.AsParticleSource();
-      rows = {{"Name", Row::kString, &p.name},      {"ID", Row::kInt, &p.id},
-              {"0600", Row::kInt, &p.fieldDD06},    {"0700", Row::kFloat, &p.fieldDD07},
-              {"X", Row::kFloat, &p.position.x},    {"Y", Row::kFloat, &p.position.y},
+      rows = {{"Name", Row::kString, &p.name},   {"ID", Row::kInt, &p.id},
+              {"0600", Row::kInt, &p.fieldDD06}, {"0700", Row::kFloat, &p.fieldDD07},
+              {"X", Row::kFloat, &p.position.x}, {"Y", Row::kFloat, &p.position.y},
               {"Z", Row::kFloat, &p.position.z}};
       break;
     }

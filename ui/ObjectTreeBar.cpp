@@ -7,6 +7,7 @@
 #include "platform/ui/ListCtrl.h"
 #include "platform/ui/TreeCtrl.h"
 #include "render/Camera.h"
+#include "render/ConvexVolume.h"
 #include "services/Error.h"
 #include "services/IndexesResource.h"
 #include "services/NumberText.h"
@@ -42,7 +43,8 @@ BOOL CObjectTreeBar::OnInitDialog() {
   OnNotifyCode(kTreeId, TVN_SELCHANGED, [this](NMHDR* h) { return OnTreeSelChanged(h); });
   OnNotifyCode(kPropertyListId, NM_CLICK, [this](NMHDR* h) { return OnPropertyClick(h); });
   OnNotifyCode(kBoneListId, NM_CLICK, [this](NMHDR* h) { return OnBoneClick(h); });
-  OnNotifyCode(kPropertyListId, LVN_ENDLABELEDIT, [this](NMHDR* h) { return OnPropertyEndEdit(h); });
+  OnNotifyCode(kPropertyListId, LVN_ENDLABELEDIT,
+               [this](NMHDR* h) { return OnPropertyEndEdit(h); });
   OnNotifyCode(kBoneListId, LVN_ENDLABELEDIT, [this](NMHDR* h) { return OnBoneEndEdit(h); });
   // Editing may begin in both lists.
   for (int id : {kPropertyListId, kBoneListId})
@@ -58,7 +60,8 @@ BOOL CObjectTreeBar::Fill(Mob* mob) {
   m_tree->DeleteAllItems();
   m_mob = mob;
   HTREEITEM after = TVI_LAST;
-  for (int i = 0; i < kCategoryCount; ++i) after = m_roots[i] = m_tree->InsertItem(kCategories[i], TVI_ROOT, after);
+  for (int i = 0; i < kCategoryCount; ++i)
+    after = m_roots[i] = m_tree->InsertItem(kCategories[i], TVI_ROOT, after);
   if (mob)
     for (auto& [id, entry] : mob->GetObjectMap()) AddObject(&entry);
   SortCategories();
@@ -134,7 +137,8 @@ LRESULT CObjectTreeBar::OnTreeSelChanged(NMHDR* header) {
   if (!m_mob || m_removing) return 0;
   m_mob->ClearSelection();
   EmptyLists();
-  auto* entry = reinterpret_cast<ObjectEntry*>(reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.lParam);
+  auto* entry =
+      reinterpret_cast<ObjectEntry*>(reinterpret_cast<NMTREEVIEWA*>(header)->itemNew.lParam);
   if (!entry) return 0;
   ShowProperties(entry);
   // A selection the program makes while the focus is elsewhere (a pick in the view) leaves the
@@ -161,7 +165,8 @@ void CObjectTreeBar::LookAtSelection() {
   }
   CMapCamera* camera = m_host->GetCamera();
   if (!camera) return;
-  camera->SetView(target.x, target.y - 5.0f, target.z + above, target.x, target.y, target.z, 0, 0, 1);
+  camera->SetView(target.x, target.y - 5.0f, target.z + above, target.x, target.y, target.z, 0, 0,
+                  1);
   if (IDirect3DDevice9* device = m_host->GetDevice())
     device->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
   Render();
@@ -265,10 +270,12 @@ LRESULT CObjectTreeBar::OnPropertyEndEdit(NMHDR* header) {
   }
 
   if (Is(label, "Model 3D")) {
-    if (!InArchive(m_mob->GetHost() ? m_mob->GetHost()->GetFiguresArchive() : nullptr, text, ".mod"))
+    if (!InArchive(m_mob->GetHost() ? m_mob->GetHost()->GetFiguresArchive() : nullptr, text,
+                   ".mod"))
       return 0;
   } else if (Is(label, "Texture1") || Is(label, "Texture2")) {
-    if (!InArchive(m_mob->GetHost() ? m_mob->GetHost()->GetTexturesArchive() : nullptr, text, ".mmp"))
+    if (!InArchive(m_mob->GetHost() ? m_mob->GetHost()->GetTexturesArchive() : nullptr, text,
+                   ".mmp"))
       return 0;
   } else if (Is(label, "ID")) {
     const DWORD old = entry->GetId();
@@ -320,6 +327,8 @@ void CObjectTreeBar::RebuildFigure(WorldObject& world, bool loadModel) {
   if (!model) return;
   world.parts.clear();
   world.BuildFigure(model, m_mob->GetDevice());
+  // The drawing culls the object by its bounds: they follow the new parts.
+  if (world.bounds) world.bounds->SetFromParts(world.parts);
 }
 
 LRESULT CObjectTreeBar::OnBoneEndEdit(NMHDR* header) {

@@ -25,7 +25,7 @@ class CObjectTreeBar : public CDialogBar {
   // The category roots, in their order in the tree.
   static constexpr int kCategoryCount = 6;
   static constexpr const char* kCategories[kCategoryCount] = {"Units", "Objects", "Levers",
-                                                               "Traps", "Flames", "Particles"};
+                                                              "Traps", "Flames",  "Particles"};
 
   // Borrowed; set once after the bar exists.
   void SetHost(ObjectTreeHost* host) { m_host = host; }

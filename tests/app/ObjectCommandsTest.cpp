@@ -2,13 +2,13 @@
 // terrain, without an object file and without a selection, copying and pasting through the copy
 // buffer, the script text file, undo and delete, and a copy, paste, edit and save sequence whose
 // file is compared byte by byte.
-#include <QCoreApplication>
-#include <QCursor>
-#include <QMouseEvent>
-#include <QDir>
-#include <QFile>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
 #include <string>
 #include <vector>
 
@@ -59,8 +59,8 @@ class ObjectCommandsTest : public AppTest {
     WriteBytes(m_game + "/res/figures.res", BuildArchive({{"box.mod", mod}, {"box.bon", bon}}));
     folder = TempDir();
     launched.clear();
-    previousLauncher = win::SetShellLauncher(
-        [this](const std::string&, const std::vector<std::string>& args) {
+    previousLauncher =
+        win::SetShellLauncher([this](const std::string&, const std::vector<std::string>& args) {
           launched.push_back(args.empty() ? "" : args.front());
           return true;
         });
@@ -97,9 +97,7 @@ class ObjectCommandsTest : public AppTest {
     ASSERT_TRUE(Doc().GetMob()->IsLoaded()) << ::testing::PrintToString(BoxTexts());
   }
   // As a pick in the view: the tree selects the entry.
-  void Select(DWORD id) {
-    Frame().m_wndObjectTreeBar.SelectObject(Doc().GetMob()->GetEntry(id));
-  }
+  void Select(DWORD id) { Frame().m_wndObjectTreeBar.SelectObject(Doc().GetMob()->GetEntry(id)); }
   // The camera above the map's middle looking down, the cursor over the view's centre.
   void LookDownAtTheMap() {
     CMapCamera* camera = View().GetCamera();
@@ -150,6 +148,70 @@ TEST_F(ObjectCommandsTest, WithoutATerrainOrAnObjectFileTheCommandsDoNothing) {
   EXPECT_TRUE(launched.empty());
 }
 
+TEST_F(ObjectCommandsTest, WithAnObjectFileTheSwitchesFlipAndSaveAsLeavesTheOwnPath) {
+  OpenMap();
+  OpenMob(Level());
+  CMenuChecks& checks = *Doc().GetMenuChecks();
+  for (UINT id : {CMenuChecks::kDrawObjects, CMenuChecks::kDrawUnits, CMenuChecks::kDrawBBox,
+                  CMenuChecks::kDrawPlayer, CMenuChecks::kParticleSources,
+                  CMenuChecks::kParticleLight, CMenuChecks::kParticleSound,
+                  CMenuChecks::kDrawRadius, CMenuChecks::kDrawPoints, CMenuChecks::kDrawAlert}) {
+    const BOOL before = checks.IsChecked(id);
+    Recorder().ClearLog();
+    ASSERT_TRUE(Execute(id));
+    EXPECT_NE(checks.IsChecked(id), before) << id;
+    EXPECT_EQ(Recorder().Count("Present"), 1) << id << " draws";
+  }
+
+  const Bytes8 original = ReadAll(mobPath);
+  const std::string other = folder + "/other.mob";
+  Doc().GetMob()->GetEntry(5)->AsLight()->name = "renamed";
+  ChooseFile(other);
+  ASSERT_TRUE(Execute(kSaveMobAs));
+  EXPECT_EQ(ReadAll(mobPath), original);
+  EXPECT_FALSE(ReadAll(other).empty());
+  EXPECT_EQ(Doc().GetMob()->GetPath(), CString(mobPath));
+  ASSERT_TRUE(Execute(kSaveMob));
+  EXPECT_EQ(ReadAll(mobPath), ReadAll(other))
+      << "a later Save Mob writes the file it was read from";
+}
+
+TEST_F(ObjectCommandsTest, OpenMobAsksAboutAnEditedObjectFileFirst) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  const std::string second = folder + "/second.mob";
+  WriteBytes(second, BuildMobFile({}));
+  auto questions = [] {
+    std::vector<std::string> texts;
+    for (const auto& box : Boxes().Boxes())
+      if ((box.type & MB_TYPEMASK) == MB_YESNOCANCEL) texts.push_back(box.text);
+    return texts;
+  };
+
+  mob.SetModified(true);
+  Boxes().Clear();
+  Boxes().Answer(IDCANCEL);
+  ChooseFile(second);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(questions(), std::vector<std::string>({"Save changes to level.mob?"}));
+  EXPECT_NE(mob.GetEntry(5), nullptr) << "Cancel keeps the edited file open";
+  EXPECT_EQ(Frame().m_wndObjectTreeBar.GetMob(), &mob);
+
+  Boxes().Clear();
+  Boxes().Answer(IDNO);
+  ChooseFile(second);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(questions().size(), 1u);
+  EXPECT_TRUE(mob.GetObjectMap().empty()) << "No opens the other file";
+  EXPECT_EQ(Title(), "second.mob  m1.mpr  VH Rover Izover");
+
+  Boxes().Clear();
+  ChooseFile(mobPath);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_TRUE(questions().empty()) << "nothing is asked without edits";
+}
+
 TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
   OpenMap();
   MobFileSpec spec = Level();
@@ -177,13 +239,19 @@ TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
       {"paste before any copy", 0, kPasteObject, false, {"File exception error"}},
       {"copy a game character", 1000000001, kCopyObject, false, {"Warning: Don't copy NPC"}},
       {"copy the first game ID", 1000000000, kCopyObject, false, {}},
-      {"paste, no ground under the cursor", 0, kPasteObject, true,
+      {"paste, no ground under the cursor",
+       0,
+       kPasteObject,
+       true,
        {"Warning: Нужно указать точку над поверхностью земли!"}},
   };
   for (const auto& c : cases) {
     Doc().GetMob()->ClearSelection();
     if (c.select) Select(c.select);
-    if (c.sky) LookAtTheSky(); else LookDownAtTheMap();
+    if (c.sky)
+      LookAtTheSky();
+    else
+      LookDownAtTheMap();
     const std::size_t objects = Doc().GetMob()->GetObjectMap().size();
     Boxes().Clear();
     EXPECT_TRUE(Execute(c.command));
@@ -201,7 +269,8 @@ TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
   Boxes().Clear();
   ChooseFile(folder + "/one.mobj");
   Execute(kLoadMobj);
-  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Warning: Нужно установить камеру над поверхностью земли!"}));
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Warning: Нужно установить камеру над поверхностью земли!"}));
   WriteBytes(folder + "/short.mobj", {1, 0, 0xB0, 0, 8, 0, 0});
   LookDownAtTheMap();
   Boxes().Clear();
@@ -219,7 +288,8 @@ TEST_F(ObjectCommandsTest, ACopyThatFailsLeavesNoBufferBehind) {
   const QDir privateFolder(QString::fromStdString(win::PrivateFolder()));
   DeleteFileA(kCopyBufferFile);
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(buffer)));  // the buffer cannot be replaced
-  const QStringList before = privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  const QStringList before =
+      privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   Select(5);
   Boxes().Clear();
   ASSERT_TRUE(Execute(kCopyObject));
@@ -327,6 +397,7 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   Mob& mob = *Doc().GetMob();
   EXPECT_TRUE(Doc().IsNameInScript("CRATE"));
   EXPECT_FALSE(Doc().IsNameInScript("lamp"));
+  EXPECT_TRUE(Doc().IsNameInScript("")) << "an empty name occurs in any script";
   const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
   ASSERT_TRUE(Execute(kScriptEdit));
   const std::string text = "Guard crate\r\n";
@@ -342,11 +413,33 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   ASSERT_TRUE(Execute(kSaveMob));
   EXPECT_EQ(mob.GetScriptSection().GetSize(), 15) << "12-byte header and the three bytes";
 
+  // An empty scrambled script gives an empty text file; a section too short for its own header
+  // ends the command with the class library's box and stays as it was.
+  const Bytes8 empty = ScrambledScriptSection("", 5);
+  mob.GetScriptSection().SetSize(INT_PTR(empty.size()));
+  for (std::size_t i = 0; i < empty.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = empty[i];
+  ASSERT_TRUE(Execute(kScriptEdit));
+  EXPECT_TRUE(ReadAll(textFile).empty());
+  EXPECT_TRUE(mob.GetScriptSection().IsEmpty());
+  mob.GetScriptSection().SetSize(8);
+  for (int i = 0; i < 8; ++i) mob.GetScriptSection()[i] = empty[std::size_t(i)];
+  Boxes().Clear();
+  Execute(kScriptEdit);
+  EXPECT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(mob.GetScriptSection().GetSize(), 8);
+
+  // A plain script is searched as it lies.
+  const Bytes8 plain = PlainScriptSection("Open the Gate");
+  mob.GetScriptSection().SetSize(INT_PTR(plain.size()));
+  for (std::size_t i = 0; i < plain.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = plain[i];
+  EXPECT_TRUE(Doc().IsNameInScript("gate"));
+
   // Sections too short for their header hold no name and are read nowhere past their end.
-  for (const Bytes8& section : {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0},
-                                Bytes8{1, 2, 3}}) {
+  for (const Bytes8& section :
+       {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0}, Bytes8{1, 2, 3}}) {
     mob.GetScriptSection().SetSize(INT_PTR(section.size()));
-    for (std::size_t i = 0; i < section.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = section[i];
+    for (std::size_t i = 0; i < section.size(); ++i)
+      mob.GetScriptSection()[INT_PTR(i)] = section[i];
     EXPECT_FALSE(Doc().IsNameInScript("")) << section.size();
   }
 }

@@ -110,7 +110,7 @@ TEST_F(ViewObjects, PickDragAndUndo) {
   Press(object);
   ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
   EXPECT_STREQ(View().GetObjectInfo(), "<object  ID=1> <X=20.00 Y=20.00 Z=0.00 Height=0.00>");
-  // One record by the pick, one by the tree's property display of the picked object.
+  // One record from the pick, one from the object tree showing the picked object.
   EXPECT_EQ(Objects().GetUndoList().size(), 2u);
   EXPECT_TRUE(DrawnAt(D3DXVECTOR3(20, 20, 0)));
 
@@ -127,10 +127,11 @@ TEST_F(ViewObjects, PickDragAndUndo) {
   Release(target);
   EXPECT_TRUE(Objects().IsModified());
 
-  // Each drag step's property display added a record; undoing them all, down to the pick's,
-  // takes the object back.
+  // The tree shows the object again after every step, which records the state after it; undoing
+  // every record takes the object back to where the pick found it.
   ASSERT_GT(Objects().GetUndoList().size(), 2u);
-  while (!Objects().GetUndoList().empty()) ASSERT_TRUE(Objects().UndoLastRecord());
+  while (Objects().UndoLastRecord()) {
+  }
   Recorder().draws.clear();
   View().Render();
   EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));

@@ -9,11 +9,10 @@ usage: xvfb_objects.py <landwright> <map> <map caption> <mob> <mob caption> <val
 Exit status 0 on success; otherwise a message on standard error."""
 import ctypes
 import os
-import signal
-import subprocess
 import sys
 import time
 
+sys.dont_write_bytecode = True  # nothing is written beside the scripts
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xvfb_driver as x  # noqa: E402
 
@@ -73,8 +72,8 @@ def choose_object(frame):
 
 def main():
     program, map_path, map_caption, mob_path, mob_caption, value, prefix = sys.argv[1:8]
-    editor = subprocess.Popen([program])
-    try:
+
+    def body(editor):
         frame = x.find_window(lambda t: t.endswith("VH Level Editor"), 30)
         if frame is None:
             sys.exit("the main window did not appear")
@@ -98,14 +97,9 @@ def main():
         x.save_ppm(frame, prefix + "4.ppm")
         if editor.poll() is not None:
             sys.exit("the editor ended with status %r" % editor.returncode)
-    finally:
-        if editor.poll() is None:
-            editor.send_signal(signal.SIGTERM)
-            try:
-                editor.wait(10)
-            except subprocess.TimeoutExpired:
-                editor.kill()
-    return 0
+        return 0
+
+    return x.run_editor(program, body)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,6 @@
 // The object tree bar on the offscreen platform, driven by control id: the category roots and
 // their order, selection, the camera, the property rows of every kind with their editing rules,
 // and the bone list.
-#include "ui/ObjectTreeBar.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,8 +19,11 @@
 #include "render/Camera.h"
 #include "services/IndexesResource.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
+#include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/ObjectTreeBar.h"
 #include "ui/ObjectTreeHost.h"
 
 namespace lwtest {
@@ -30,25 +31,18 @@ namespace {
 
 // The document's side: a camera, a recording device, the archives, and the tree calls of the
 // object set forwarded to the bar as the document forwards them.
-class TreeHost : public MobHost, public ObjectTreeHost {
+class TreeHost : public FakeMobHost, public ObjectTreeHost {
  public:
   TreeHost() {
     device = CreateRecordingDevice(std::make_shared<D3DRecorder>());
-    camera.SetProjection(0.785f, 4.0f / 3.0f, 1.0f, 5000.0f);
-    camera.SetView(0, 0, 100, 1, 1, 0, 0, 0, 1);
+    view.SetProjection(0.785f, 4.0f / 3.0f, 1.0f, 5000.0f);
+    view.SetView(0, 0, 100, 1, 1, 0, 0, 0, 1);
+    camera = &view;
   }
   ~TreeHost() override { device->Release(); }
   IDirect3DDevice9* GetDevice() override { return device; }
-  CMapCamera* GetCamera() override { return &camera; }
+  CMapCamera* GetCamera() override { return camera; }
   void RenderView() override { ++frames; }
-  CIndexesResource* GetFiguresArchive() override { return figures.IsOpened() ? &figures : nullptr; }
-  CIndexesResource* GetTexturesArchive() override { return textures.IsOpened() ? &textures : nullptr; }
-  CIndexesResource* GetRedressArchive() override { return nullptr; }
-  TerrainHeights* GetGroundHeights() override { return nullptr; }
-  BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
-  int GetPatrolSlot() override { return 0; }
-  void ShowPatrol(MobUnit&) override {}
-  void SetLookTimeText(const CString&) override {}
   void FillObjectTree(Mob& mob) override { bar->Fill(&mob); }
   void ClearObjectTree() override { bar->Clear(); }
   void AddTreeObject(ObjectEntry* e) override { bar->AddObject(e); }
@@ -57,25 +51,11 @@ class TreeHost : public MobHost, public ObjectTreeHost {
   void RemoveTreeObject(ObjectEntry* e) override { bar->RemoveObject(e); }
   void ShowObjectProperties(ObjectEntry* e) override { bar->ShowProperties(e); }
 
-  IDirect3DDevice9* device = nullptr;
-  CMapCamera camera;
-  CIndexesResource figures;
-  CIndexesResource textures;
+  CMapCamera view;
+  CIndexesResource figureArchive;
   CObjectTreeBar* bar = nullptr;
   int frames = 0;
 };
-
-
-// An object file with no objects: the header and the five sections every file holds.
-std::vector<BYTE> EmptyMobImage() {
-  std::vector<BYTE> image;
-  auto word = [&](DWORD v) {
-    for (int i = 0; i < 4; ++i) image.push_back(BYTE(v >> (8 * i)));
-  };
-  word(0xA000), word(16 + 5 * 8), word(0), word(8);
-  for (DWORD id : {DWORD(1), DWORD(2), DWORD(0x1E00), DWORD(0xF000), DWORD(0xB000)}) word(id), word(8);
-  return image;
-}
 
 std::vector<std::uint8_t> ModImage(const std::vector<std::pair<std::string, std::string>>& table) {
   std::vector<ArchiveMember> members{{"knight", BuildPartTable(table)}};
@@ -95,7 +75,8 @@ class ObjectTreeBarTest : public testing::Test {
   void SetUp() override {
     Boxes().Clear();
     host.bar = &bar;
-    ASSERT_TRUE(bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate));
+    ASSERT_TRUE(
+        bar.Create(&parent, CObjectTreeBar::kTemplate, CBRS_TOOLTIPS, CObjectTreeBar::kTemplate));
     bar.SetHost(&host);
     tree = bar.GetDlgItemAs<CTreeCtrl>(CObjectTreeBar::kTreeId);
     properties = bar.GetDlgItemAs<CListCtrl>(CObjectTreeBar::kPropertyListId);
@@ -163,7 +144,8 @@ class ObjectTreeBarTest : public testing::Test {
   }
   std::vector<std::string> Labels() const {
     std::vector<std::string> out;
-    for (int i = 0; i < properties->GetItemCount(); ++i) out.push_back(properties->GetItemText(i, 1));
+    for (int i = 0; i < properties->GetItemCount(); ++i)
+      out.push_back(properties->GetItemText(i, 1));
     return out;
   }
 
@@ -190,7 +172,8 @@ TEST_F(ObjectTreeBarTest, FillsSixRootsAndSortsEachIgnoringCase) {
     roots.push_back(tree->GetItemText(r));
     EXPECT_EQ(tree->GetItemData(r), 0u);
   }
-  EXPECT_EQ(roots, (std::vector<std::string>{"Units", "Objects", "Levers", "Traps", "Flames", "Particles"}));
+  EXPECT_EQ(roots, (std::vector<std::string>{"Units", "Objects", "Levers", "Traps", "Flames",
+                                             "Particles"}));
   EXPECT_EQ(Children(bar.GetCategoryRoot(0)), (std::vector<std::string>{"a", "B"}));
   EXPECT_EQ(Children(bar.GetCategoryRoot(1)), (std::vector<std::string>{"Z"}));
   EXPECT_EQ(Children(bar.GetCategoryRoot(2)), (std::vector<std::string>{"gate"}));
@@ -215,11 +198,11 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
   EXPECT_EQ(mob.GetSelectedObject(), &crate.world);
   EXPECT_EQ(crate.world.selected, 1u);
   EXPECT_EQ(mob.GetUndoList().size(), 1u) << "showing an object with a model records its placement";
-  const D3DXVECTOR3 eye = host.camera.GetEye();
+  const D3DXVECTOR3 eye = host.view.GetEye();
   EXPECT_FLOAT_EQ(eye.x, 40);
   EXPECT_FLOAT_EQ(eye.y, 45);
   EXPECT_FLOAT_EQ(eye.z, 2 + 7 + 25);
-  EXPECT_FLOAT_EQ(host.camera.GetTarget().y, 50);
+  EXPECT_FLOAT_EQ(host.view.GetTarget().y, 50);
 
   // The view picks the light: the tree follows with its insertion line, the camera stays.
   parent.setFocus();
@@ -228,7 +211,7 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
   EXPECT_EQ(mob.GetSelectedObject(), nullptr);
   EXPECT_EQ(crate.world.selected, 0u);
   EXPECT_EQ(tree->GetInsertMark(), bar.FindObject(mob.GetEntry(4)));
-  EXPECT_FLOAT_EQ(host.camera.GetEye().x, 40);
+  EXPECT_FLOAT_EQ(host.view.GetEye().x, 40);
   EXPECT_EQ(mob.GetUndoList().size(), 1u) << "a light records nothing";
 
   // A root clears the selection and both lists.
@@ -238,15 +221,16 @@ TEST_F(ObjectTreeBarTest, ChoosingInTheTreeSelectsAndAimsTheCameraAPickDoesNot) 
   EXPECT_EQ(properties->GetItemCount(), 0);
 
   // Aiming with no selection does nothing.
-  host.camera.SetView(1, 2, 3, 4, 5, 6, 0, 0, 1);
+  host.view.SetView(1, 2, 3, 4, 5, 6, 0, 0, 1);
   bar.LookAtSelection();
-  EXPECT_FLOAT_EQ(host.camera.GetEye().x, 1);
+  EXPECT_FLOAT_EQ(host.view.GetEye().x, 1);
 }
 
 TEST_F(ObjectTreeBarTest, ShowsTheRowsOfEveryKind) {
-  const std::vector<std::string> world = {"Global Variable", "Name2", "Model 3D", "Texture1",
-                                          "Texture2", "Quest", "ID", "Player", "Type", "Strength",
-                                          "Grace", "Tall", "X", "Y", "Z"};
+  const std::vector<std::string> world = {
+      "Global Variable", "Name2", "Model 3D", "Texture1", "Texture2",
+      "Quest",           "ID",    "Player",   "Type",     "Strength",
+      "Grace",           "Tall",  "X",        "Y",        "Z"};
   auto with = [&](std::vector<std::string> own, bool addWorld) {
     if (addWorld) own.insert(own.end(), world.begin(), world.end());
     return own;
@@ -270,9 +254,11 @@ TEST_F(ObjectTreeBarTest, ShowsTheRowsOfEveryKind) {
       {4, with({"Flame sound", "Flame size", "Offset X", "Offset Y", "Offset Z"}, true)},
       {5, with({"As Open", "Key", "Sleight", "0200", "0300", "0400", "0700", "0800"}, true)},
       {6, with({"Name", "ID", "0600", "Light size", "Red color", "Green color", "Blue color", "X",
-                "Y", "Z"}, false)},
+                "Y", "Z"},
+               false)},
       {7, with({"Name", "Sound path", "ID", "0400", "0600", "0700", "0B00", "0D00", "0E00", "X",
-                "Y", "Z"}, false)},
+                "Y", "Z"},
+               false)},
       {8, with({"Name", "ID", "0600", "0700", "X", "Y", "Z"}, false)},
   };
   for (const auto& c : cases) {
@@ -289,8 +275,8 @@ TEST_F(ObjectTreeBarTest, IdEditsFollowTheRulesAndReKeyTheMap) {
   const struct {
     const char* typed;
     DWORD stored;  // 0: refused, the object keeps 7
-  } cases[] = {{"7", 7},       {"50", 121},     {"120", 121},   {"500", 500},
-               {"-5", 0xFFFFFFFBu}, {"1500000000", 0}, {"abc", 121}};
+  } cases[] = {{"7", 7},          {"50", 121}, {"120", 121}, {"500", 500}, {"-5", 0xFFFFFFFBu},
+               {"1500000000", 0}, {"abc", 121}};
   for (const auto& c : cases) {
     mob.Clear();
     Add<MobObject>(kKindObject, 7, "crate");
@@ -348,10 +334,10 @@ TEST_F(ObjectTreeBarTest, EditingXAimsTheCameraZDoesNot) {
   Choose(1);
   Edit("X", "12");
   EXPECT_FLOAT_EQ(light.position.x, 12);
-  EXPECT_FLOAT_EQ(host.camera.GetTarget().x, 12);
+  EXPECT_FLOAT_EQ(host.view.GetTarget().x, 12);
   Edit("Z", "9");
   EXPECT_FLOAT_EQ(light.position.z, 9);
-  EXPECT_FLOAT_EQ(host.camera.GetTarget().z, 0);
+  EXPECT_FLOAT_EQ(host.view.GetTarget().z, 0);
   EXPECT_FLOAT_EQ(light.light.Position.x, 12) << "the light is rebuilt from its rows";
 }
 
@@ -384,11 +370,16 @@ class BoneListTest : public ObjectTreeBarTest {
  protected:
   void SetUp() override {
     ObjectTreeBarTest::SetUp();
-    const std::vector<std::pair<std::string, std::string>> table = {{"bd", ""}, {"ll1", "bd"}, {"hr", "bd"}};
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"bd", ""}, {"ll1", "bd"}, {"hr", "bd"}};
     const std::string path = TempDir() + "/figures.res";
-    WriteBytes(path, BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
-    ASSERT_TRUE(host.figures.Open(CString(path.c_str())));
-    const std::vector<BYTE> image = EmptyMobImage();
+    WriteBytes(path,
+               BuildArchive({{"knight.mod", ModImage(table)}, {"knight.bon", BonImage(table)}}));
+    ASSERT_TRUE(host.figureArchive.Open(CString(path.c_str())));
+    host.figures = &host.figureArchive;
+    MobFileSpec empty;
+    empty.formatKind = 0;
+    const std::vector<BYTE> image = BuildMobFile(empty);
     ASSERT_TRUE(mob.LoadImage(image.data(), image.size(), "level.mob", "level.mob"));
     ASSERT_NE(mob.GetModel("knight"), nullptr);
   }
@@ -436,7 +427,8 @@ TEST_F(BoneListTest, ModelEditsAreCheckedAndAFigureWithoutModelStays) {
   bar.Fill(&mob);
   Choose(1);
   Edit("Strength", "0.5");
-  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"old"})) << "no model: nothing is rebuilt";
+  EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"old"}))
+      << "no model: nothing is rebuilt";
   EditBone(0, "1");
 
   Edit("Model 3D", "cart");
@@ -444,6 +436,8 @@ TEST_F(BoneListTest, ModelEditsAreCheckedAndAFigureWithoutModelStays) {
   Edit("Model 3D", "knight");
   EXPECT_EQ(statue.world.model, "knight");
   EXPECT_EQ(Parts(statue.world), (std::vector<std::string>{"bd", "ll1", "hr"}));
+  const D3DXVECTOR3* corners = statue.world.bounds->GetCorners();
+  EXPECT_NE(corners[0], corners[6]) << "the bounds follow the new parts";
   EXPECT_TRUE(Boxes().Boxes().empty());
 }
 
