@@ -1,15 +1,17 @@
 #include "app/MainFrame.h"
 
 #include <QDockWidget>
+#include <QEvent>
+#include <QIcon>
+#include <algorithm>
 #include <iterator>
 #include <utility>
-#include <QEvent>
-#include <algorithm>
 
 #include "app/LandwrightApp.h"
 #include "app/MapDoc.h"
 #include "app/MapView.h"
 #include "platform/ui/FrameCommands.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Styles.h"
 #include "ui/EditBars.h"
 
@@ -129,6 +131,8 @@ CMainFrame::~CMainFrame() {
 }
 
 int CMainFrame::OnCreate() {
+  // The frame takes the icon of its resource, as the class library's frame does.
+  setWindowIcon(winui::LoadIcon(kResource));
   m_view = new CMapView(this);
   m_view->SetDocument(m_document);
   setCentralWidget(m_view);
