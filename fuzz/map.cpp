@@ -52,7 +52,7 @@ std::vector<std::uint8_t> PagesArchive() {
 
 class Host : public TerrainHost {
  public:
-  Host() : m_device(CreateRecordingDevice(m_recorder)) {
+  Host() {
     win::SetMessageBoxPresenter([](const win::MessageBoxRequest&) { return IDOK; });
     const std::vector<std::uint8_t> archive = PagesArchive();
     m_texturesFile.Set(archive.data(), archive.size());
@@ -64,14 +64,27 @@ class Host : public TerrainHost {
   BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
   CString GetGamePath() override { return CString(); }
   TerrainBars* GetBars() override { return nullptr; }
-  // The device's log of one input only, so that it does not grow over the run.
-  void ClearLog() { m_recorder->ClearLog(); }
+  void SetDevice(IDirect3DDevice9* device) { m_device = device; }
 
  private:
-  std::shared_ptr<D3DRecorder> m_recorder = std::make_shared<D3DRecorder>();
-  IDirect3DDevice9* m_device;
+  IDirect3DDevice9* m_device = nullptr;
   fuzzing::MemoryFile m_texturesFile{"textures.res"};
   CIndexesResource m_textures;
+};
+
+// A recording device of one input: whatever an input allocates is freed by its end, so that
+// libFuzzer never takes a run for a leak and runs it again.
+struct InputDevice {
+  explicit InputDevice(Host& host)
+      : host(host), device(CreateRecordingDevice(std::make_shared<D3DRecorder>())) {
+    host.SetDevice(device);
+  }
+  ~InputDevice() {
+    host.SetDevice(nullptr);
+    device->Release();
+  }
+  Host& host;
+  IDirect3DDevice9* device;
 };
 
 }  // namespace
@@ -80,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Host host;
   static fuzzing::MemoryFile map("m1.mpr");
   map.Set(data, size);
-  host.ClearLog();
+  InputDevice device(host);
   try {
     CTerrain terrain(&host);
     CFile file;
