@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,14 +17,17 @@ std::string g_rootPath;
 int g_counter = 0;
 
 // The folder in which a test program's run keeps everything; a death test's child (the program
-// started again, which ends without running destructors) works in its parent's.
+// started again, which ends without running destructors) works inside its parent's.
 constexpr const char* kRootVariable = "LANDWRIGHT_TEST_ROOT";
 }  // namespace
 
 void PrepareEnvironment(const char*) {
   const char* parentRoot = std::getenv(kRootVariable);
   if (!GTEST_FLAG_GET(internal_run_death_test).empty() && parentRoot != nullptr) {
-    g_rootPath = parentRoot;
+    // A folder of its own inside the parent's, so that its TempDir names meet none of the
+    // parent's; the parent removes it with its own.
+    g_rootPath = std::string(parentRoot) + "/death-test-" + std::to_string(getpid());
+    QDir().mkpath(QString::fromStdString(g_rootPath));
   } else {
     g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/landwright-test-XXXXXX");
     g_rootPath = g_root->path().toStdString();
