@@ -6,6 +6,7 @@
 #include "app/LandwrightApp.h"
 #include "app/MainFrame.h"
 #include "app/MapView.h"
+#include "mob/Mob.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win/File.h"
 #include "platform/win/FileException.h"
@@ -49,6 +50,7 @@ CMapView* GetMapView() {
 CMapDoc::CMapDoc() = default;
 
 CMapDoc::~CMapDoc() {
+  m_mob.reset();
   m_terrain.reset();
   m_menuChecks.reset();
   m_figures.reset();
@@ -96,11 +98,17 @@ void CMapDoc::CreateOwnedObjects() {
   if (!m_figures) m_figures = std::make_unique<CIndexesResource>();
   if (!m_textures) m_textures = std::make_unique<CIndexesResource>();
   if (!m_redress) m_redress = std::make_unique<CIndexesResource>();
+  if (!m_mob) m_mob = std::make_unique<Mob>(this);
 }
 
 BOOL CMapDoc::OnNewDocument() {
   m_title.Empty();
   m_windowTitle.Empty();
+  // File, New keeps the object set and empties it, with the tree that lists it.
+  if (m_mob) {
+    ClearObjectTree();
+    m_mob->Clear();
+  }
   CreateOwnedObjects();
   return TRUE;
 }
@@ -219,3 +227,23 @@ void CMapDoc::ToggleTerrainSwitch(UINT id) {
 
 void CMapDoc::OnTerrainWater() { ToggleTerrainSwitch(kWaterSwitch); }
 void CMapDoc::OnTerrainLand() { ToggleTerrainSwitch(kLandSwitch); }
+
+// ---- The object set's host ----
+
+TerrainHeights* CMapDoc::GetGroundHeights() { return GetLoadedTerrain(); }
+
+int CMapDoc::GetPatrolSlot() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? frame->m_wndMobEditBar.GetPatrolSlot() : 0;
+}
+
+// The mob-editing bar and the object tree bar do not show patrol settings or objects yet.
+void CMapDoc::ShowPatrol(MobUnit&) {}
+void CMapDoc::SetLookTimeText(const CString&) {}
+void CMapDoc::FillObjectTree(Mob&) {}
+void CMapDoc::ClearObjectTree() {}
+void CMapDoc::AddTreeObject(ObjectEntry*) {}
+void CMapDoc::SortTreeCategories() {}
+void CMapDoc::SelectTreeObject(ObjectEntry*) {}
+void CMapDoc::RemoveTreeObject(ObjectEntry*) {}
+void CMapDoc::ShowObjectProperties(ObjectEntry*) {}

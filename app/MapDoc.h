@@ -5,6 +5,7 @@
 // an explicit command, and nothing ever marks the document modified.
 #include <memory>
 
+#include "mob/MobHost.h"
 #include "platform/win/CString.h"
 #include "platform/win/Types.h"
 #include "terrain/TerrainHost.h"
@@ -15,8 +16,9 @@ class CMenuChecks;
 class CIndexesResource;
 class CMainFrame;
 class CMapView;
+class Mob;
 
-class CMapDoc : public TerrainHost, public EditBarsHost {
+class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
  public:
   CMapDoc();
   ~CMapDoc() override;
@@ -42,8 +44,8 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   CTerrain* GetTerrain() const { return m_terrain.get(); }
   CTerrain* GetLoadedTerrain() override;
   CMenuChecks* GetMenuChecks() const { return m_menuChecks.get(); }
-  CIndexesResource* GetFiguresArchive() const { return m_figures.get(); }
-  CIndexesResource* GetRedressArchive() const { return m_redress.get(); }
+  CIndexesResource* GetFiguresArchive() override { return m_figures.get(); }
+  CIndexesResource* GetRedressArchive() override { return m_redress.get(); }
 
   const CString& GetTitle() const { return m_title; }
   void SetTitle(const CString& title);
@@ -63,6 +65,24 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   void StoreTileType(int index, int type) override;
   void StoreMaterial(int material, float red, float green, float blue, float alpha) override;
 
+  // ---- The object set ----
+  // The document's one object set, made by the new-document step and emptied by File, New.
+  Mob* GetMob() const { return m_mob.get(); }
+  // What the object set asks of the document, the view and the bars (the device, camera,
+  // textures archive and draw switches are the terrain's above). The bar calls forward to the
+  // main frame's bars; those the bars do not offer yet do nothing.
+  TerrainHeights* GetGroundHeights() override;
+  int GetPatrolSlot() override;
+  void ShowPatrol(MobUnit& unit) override;
+  void SetLookTimeText(const CString& text) override;
+  void FillObjectTree(Mob& mob) override;
+  void ClearObjectTree() override;
+  void AddTreeObject(ObjectEntry* entry) override;
+  void SortTreeCategories() override;
+  void SelectTreeObject(ObjectEntry* entry) override;
+  void RemoveTreeObject(ObjectEntry* entry) override;
+  void ShowObjectProperties(ObjectEntry* entry) override;
+  // ---- end of the object set ----
 
  private:
   void CreateOwnedObjects();
@@ -79,6 +99,7 @@ class CMapDoc : public TerrainHost, public EditBarsHost {
   std::unique_ptr<CIndexesResource> m_figures;
   std::unique_ptr<CIndexesResource> m_textures;
   std::unique_ptr<CIndexesResource> m_redress;
+  std::unique_ptr<Mob> m_mob;
   CString m_mapFileName;
   CString m_objectFileTitle;
   CString m_windowTitle;

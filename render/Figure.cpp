@@ -64,7 +64,7 @@ bool CFigure::Parse(const BYTE*& cursor, std::size_t size, float m1, float m2, f
       std::uint64_t(h.normalBlocks) * kNormalBlockSize + std::uint64_t(h.texCoords) * 8 +
       std::uint64_t(h.indices) * 2 + std::uint64_t(h.vertexRefs) * 6 +
       std::uint64_t(h.extraWords) * 4;
-  if (total > size || h.indices < 3) return false;
+  if (total > size) return false;
 
   const BYTE* bounds = in.Take(morph ? kMorphBoundsSize : kSingleBoundsSize);
   D3DXVECTOR3 center, boxMin, boxMax;
@@ -201,6 +201,8 @@ HRESULT CFigure::Prepare(IDirect3DDevice9*) {
 
 HRESULT CFigure::Draw(IDirect3DDevice9* device, IDirect3DTexture9* texture) {
   if (!m_ready) return E_FAIL;
+  // A part with fewer than three indices is whole but has no triangle to draw.
+  if (m_indices.size() < 3) return S_OK;
   device->SetFVF(kFigureVertexFvf);
   device->SetIndices(nullptr);
   device->SetStreamSource(0, nullptr, 0, 0);

@@ -61,9 +61,10 @@ class CFigure {
   CFigure& operator=(const CFigure&) = delete;
 
   // Reads the .fig data of at most size bytes at cursor and leaves the cursor behind its extra
-  // words. Data that is shorter than its counts say, has fewer than three indices, or whose
-  // indices or vertex references point past their arrays is refused: the answer is false, the
-  // cursor and the figure stay as they were, and the figure never becomes ready.
+  // words. Data that is shorter than its counts say, or whose indices or vertex references point
+  // past their arrays, is refused: the answer is false, the cursor and the figure stay as they
+  // were, and the figure never becomes ready. Fewer than three indices make a figure that draws
+  // nothing.
   bool Parse(const BYTE*& cursor, std::size_t size, float m1, float m2, float m3);
   // Blends the 8 offset variants (96 bytes) at cursor into the offset; false when fewer bytes.
   bool BlendVector(const BYTE*& cursor, std::size_t size, float m1, float m2, float m3);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "services/Error.h"
 
@@ -74,8 +75,9 @@ const BYTE* CheckField(const BYTE* field, const BYTE* end, DWORD expected, std::
 }  // namespace
 
 DWORD ObjectParser::CheckBlock(const BYTE** cursor, const BYTE* end, DWORD expected) {
-  std::size_t none = 0;
-  const BYTE* value = CheckField(*cursor, end, expected, none, __LINE__);
+  // The length is bounded too: below the header's 8 bytes, or past the end, is the block error.
+  std::size_t size = kFromLength;
+  const BYTE* value = CheckField(*cursor, end, expected, size, __LINE__);
   const DWORD length = Load32(*cursor + 4);
   *cursor = value;
   return length;
@@ -165,7 +167,7 @@ BOOL ObjectParser::ReadStringList(const BYTE** cursor, const BYTE* end, DWORD id
   CStringArray strings;
   strings.SetSize(INT_PTR(count));
   for (DWORD i = 0; i < count; ++i) ReadString(&p, end, id, strings[INT_PTR(i)]);
-  out.Copy(strings);
+  out = std::move(strings);
   *cursor = p;
   return TRUE;
 }

@@ -24,7 +24,7 @@ static_assert(sizeof(TaggedField) == 8);
 class ObjectParser {
  public:
   // The throwing check: moves past the header of a field with the expected id and returns its
-  // length.
+  // length. A length below 8, or one that runs past end, is the block error too.
   static DWORD CheckBlock(const BYTE** cursor, const BYTE* end, DWORD expected);
   // The non-throwing check of a header: TRUE and past the header, or "Not correct object" shown
   // and FALSE with the cursor unmoved.

@@ -132,6 +132,24 @@ TEST_F(DrawCalls, FigureDrawsOneIndexedCallAndThrowsWhenItFails) {
             "Failed DrawIndexedPrimitive\nFile Figure\nLine 564\nDirectX Error String: E_FAIL");
 }
 
+TEST_F(DrawCalls, FigureWithFewerThanThreeIndicesIsReadyAndDrawsNothing) {
+  for (const std::vector<std::uint16_t>& indices :
+       {std::vector<std::uint16_t>{}, std::vector<std::uint16_t>{0, 1}}) {
+    lwtest::FigureSpec spec = lwtest::QuadFigure(true);
+    spec.indices = indices;
+    const auto bytes = lwtest::BuildFigure(spec);
+    CFigure figure;
+    const BYTE* cursor = bytes.data();
+    ASSERT_TRUE(figure.Parse(cursor, bytes.size(), 0, 0, 0));
+    EXPECT_EQ(cursor, bytes.data() + bytes.size());
+    ASSERT_EQ(figure.Prepare(device), S_OK);
+    EXPECT_TRUE(figure.IsReady());
+    recorder->ClearLog();
+    EXPECT_EQ(figure.Draw(device, texture), S_OK);
+    EXPECT_TRUE(recorder->draws.empty());
+  }
+}
+
 class FlatGround : public TerrainHeights {
  public:
   float GetHeightAt(float, float) override { return 2; }

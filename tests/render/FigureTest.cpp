@@ -194,7 +194,6 @@ TEST(Figure, MalformedDataIsRefused) {
          for (std::size_t o = 4; o <= 24; o += 4) lwtest::PatchU32At(b, o, 0xFFFFFFFF);
          return b;
        }()},
-      {"fewer than three indices", withSpec([](FigureSpec& s) { s.indices = {0, 1}; })},
       {"index past the vertices", withSpec([](FigureSpec& s) { s.indices[5] = 4; })},
       {"reference past the positions", withSpec([](FigureSpec& s) { s.refs[1][0] = 4; })},
       {"reference past the normals", withSpec([](FigureSpec& s) { s.refs[1][1] = 4; })},

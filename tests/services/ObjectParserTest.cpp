@@ -215,6 +215,8 @@ TEST(ObjectParser, TruncatedFieldsThrowTheBlockError) {
   };
   const Case cases[] = {
       {"no bytes", {}, checkBlock, 0},
+      {"block length below its header", ByteBuilder().U32(7).U32(4).U32(0), checkBlock, 7},
+      {"block running past the data", ByteBuilder().U32(7).U32(16).U32(0), checkBlock, 7},
       {"three bytes of an id", {7, 0, 0}, readByte, 0},
       {"id without length", ByteBuilder().U32(7).U16(9), readByte, 7},
       {"byte field without its value", ByteBuilder().U32(7).U32(9), readByte, 7},

@@ -1,4 +1,12 @@
-#include "app/FixedFiles.h"
+#include "mob/MobScript.h"
+
+void ScrambleScript(BYTE* buffer, DWORD length, DWORD seed) {
+  DWORD x = seed;
+  for (DWORD i = 0; i < length; ++i) {
+    x = x * 214013u + 2531011u;
+    buffer[i] ^= BYTE(x >> 16);
+  }
+}
 
 CString ScriptFileName(const CString& objectFileTitle) {
   const int dot = objectFileTitle.ReverseFind('.');

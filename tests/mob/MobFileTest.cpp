@@ -1,0 +1,267 @@
+// The object file as a whole: its sections for both format kinds, loading and saving.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "mob/Mob.h"
+#include "mob/MobScript.h"
+#include "platform/win/File.h"
+#include "tests/mob/MobFixture.h"
+
+namespace {
+
+using lwtest::Bytes8;
+using lwtest::MobFileSpec;
+using lwtest::U32At;
+
+class MobFile : public lwtest::MobTest {};
+
+// Limits the size of files this process writes, so that a write fails part way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+};
+
+std::size_t FilesIn(const std::string& folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+TEST_F(MobFile, CanonicalFileComesBackByteForByte) {
+  const Bytes8 file = lwtest::BuildMobFile(lwtest::OneOfEachKind());
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, file));
+  EXPECT_TRUE(mob.IsLoaded());
+  EXPECT_FALSE(mob.IsModified());
+  EXPECT_EQ(mob.GetObjectMap().size(), 8u);
+  EXPECT_EQ(mob.GetHighestId(), 8u);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"Fill"}));
+  EXPECT_EQ(Saved(mob), file);
+  // Saving leaves the objects section empty again; a second save gives the same bytes.
+  EXPECT_EQ(Saved(mob), file);
+}
+
+TEST_F(MobFile, NonCanonicalFileIsNormalised) {
+  // In the file: IDs out of order and one taken twice, names in mixed case, a unit with one
+  // record, and length words that readers do not use set to other values.
+  lwtest::UnitSpec unit;
+  unit.world.id = 9;
+  unit.world.model = "Orc";
+  unit.world.texture1 = "SKIN";
+  unit.logics.resize(1);
+  unit.logics[0].radius = 2;
+  lwtest::LeverSpec lever;
+  lever.world.id = 4;
+  lever.world.texture2 = "Iron";
+  lwtest::TrapSpec trap;
+  trap.world.id = 4;
+  trap.records12 = {{1, 2, 3}};
+  lwtest::LightSpec light;
+  light.id = 2;
+  lwtest::MobFileSpec given;
+  Bytes8 leverBlock = lwtest::ObjectBlock(lever);
+  lwtest::PatchU32At(leverBlock, 12, 8);  // the bare values' header
+  Bytes8 trapBlock = lwtest::ObjectBlock(trap);
+  lwtest::PatchU32At(trapBlock, 8 + 12 + 8 + 12 + 9 + 4, 24);  // the records' length word
+  given.blocks = {lwtest::ObjectBlock(unit), leverBlock, trapBlock, lwtest::ObjectBlock(light)};
+
+  // Saved: ascending IDs, the trap renumbered above the highest, names in lower case, five
+  // records, canonical length words.
+  lwtest::MobFileSpec expected = given;
+  unit.world.model = "orc";
+  unit.world.texture1 = "skin";
+  unit.logics.assign(5, unit.logics[0]);
+  lever.world.texture2 = "iron";
+  trap.world.id = 10;
+  expected.blocks = {lwtest::ObjectBlock(light), lwtest::ObjectBlock(lever),
+                     lwtest::ObjectBlock(unit), lwtest::ObjectBlock(trap)};
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(given)));
+  EXPECT_EQ(Saved(mob), lwtest::BuildMobFile(expected));
+}
+
+TEST_F(MobFile, OtherFormatKindHasFiveSectionsAndKeepsItsKind) {
+  MobFileSpec spec = lwtest::OneOfEachKind();
+  spec.formatKind = 0x1234;
+  spec.section9.reset();
+  const Bytes8 file = lwtest::BuildMobFile(spec);
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, file));
+  EXPECT_TRUE(mob.GetDiplomacySection().IsEmpty());
+  EXPECT_EQ(Saved(mob), file);
+
+  // Whatever follows the objects section of such a file is ignored and not written back.
+  Bytes8 trailing = file;
+  trailing.insert(trailing.end(), {1, 2, 3, 4, 5, 6, 7, 8, 9});
+  Mob other(&host);
+  ASSERT_TRUE(Load(other, trailing));
+  EXPECT_EQ(Saved(other), file);
+}
+
+TEST_F(MobFile, HeaderIsRecomputedAndSectionNineFollowsTheHeaderLength) {
+  MobFileSpec spec = lwtest::OneOfEachKind();
+  spec.fourthWord = 77;
+  Bytes8 file = lwtest::BuildMobFile(spec);
+  const std::uint32_t headerLength = U32At(file, 4);
+  lwtest::PatchU32At(file, 4, 123);  // a header length below the size asks for section 9
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, file));
+  const Bytes8 saved = Saved(mob);
+  EXPECT_EQ(U32At(saved, 0), 0x0000A000u);
+  EXPECT_EQ(U32At(saved, 4), headerLength);
+  EXPECT_EQ(U32At(saved, 8), 0x0000C000u);
+  EXPECT_EQ(U32At(saved, 12), 8u);
+  EXPECT_EQ(saved.size(), headerLength + 10u);  // section 9 of 2 bytes after the objects
+
+  // With the header length at the size there is no section 9, and none is written.
+  spec.section9.reset();
+  const Bytes8 without = lwtest::BuildMobFile(spec);
+  Mob plain(&host);
+  ASSERT_TRUE(Load(plain, without));
+  EXPECT_EQ(Saved(plain).size(), without.size());
+}
+
+TEST_F(MobFile, LevelWithoutObjectsSavesAnEightByteObjectsSection) {
+  MobFileSpec spec;
+  const Bytes8 file = lwtest::BuildMobFile(spec);
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, file));
+  const Bytes8 saved = Saved(mob);
+  ASSERT_EQ(saved, file);
+  EXPECT_EQ(U32At(saved, saved.size() - 8), 0x0000B000u);
+  EXPECT_EQ(U32At(saved, saved.size() - 4), 8u);
+}
+
+TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
+  const Bytes8 good = lwtest::BuildMobFile(lwtest::OneOfEachKind());
+  // Offsets in the good file: the script section starts at 16, the second after it.
+  const std::size_t second = 16 + U32At(good, 20);
+  struct Case {
+    const char* what;
+    Bytes8 bytes;
+    std::vector<std::string> boxes;
+  };
+  auto patched = [&](std::size_t offset, std::uint32_t v) {
+    Bytes8 b = good;
+    lwtest::PatchU32At(b, offset, v);
+    return b;
+  };
+  const std::size_t diplomacy = second + U32At(good, second + 4);
+  Bytes8 garbageNine = good;
+  lwtest::PatchU32At(garbageNine, U32At(good, 4), 0x31415927);
+  const Case cases[] = {
+      {"empty", {}, {"Wrong format file level.mob", "Wrong mob  level.mob"}},
+      {"header cut short",
+       Bytes8(good.begin(), good.begin() + 15),
+       {"Wrong format file level.mob", "Wrong mob  level.mob"}},
+      {"wrong magic", patched(0, 0xA001), {"Wrong format file level.mob", "Wrong mob  level.mob"}},
+      {"section length below 8", patched(20, 7), {"Wrong mob  level.mob"}},
+      {"section past the end", patched(20, 0x7FFFFFFF), {"Wrong mob  level.mob"}},
+      {"diplomacy of another id", patched(diplomacy, 0xDDDDDDD2), {"Wrong mob  level.mob"}},
+      {"section 9 of another id", garbageNine, {"Wrong mob  level.mob"}},
+      {"file ends after the header",
+       Bytes8(good.begin(), good.begin() + 16),
+       {"Wrong mob  level.mob"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mob mob(&host);
+    ASSERT_TRUE(Load(mob, good));
+    lwtest::Boxes().Clear();
+    EXPECT_FALSE(Load(mob, c.bytes));
+    EXPECT_EQ(BoxTexts(), c.boxes);
+    // The set that was open is untouched: same objects, same sections, still loaded.
+    EXPECT_TRUE(mob.IsLoaded());
+    EXPECT_EQ(mob.GetObjectMap().size(), 8u);
+    EXPECT_EQ(Saved(mob), good);
+  }
+  // A failed load into an empty set leaves it unloaded.
+  Mob empty(&host);
+  EXPECT_FALSE(Load(empty, patched(0, 0)));
+  EXPECT_FALSE(empty.IsLoaded());
+  EXPECT_TRUE(empty.GetObjectMap().empty());
+}
+
+TEST_F(MobFile, ClearEmptiesTheSetAndLoadReadsAnOpenFile) {
+  const Bytes8 file = lwtest::BuildMobFile(lwtest::OneOfEachKind());
+  const std::string path = dir + "/Level.One.mob";
+  lwtest::WriteBytes(path, file);
+  Mob mob(&host);
+  CFile in;
+  ASSERT_TRUE(in.Open(path.c_str(), CFile::modeRead | CFile::typeBinary));
+  ASSERT_TRUE(mob.Load(in));
+  EXPECT_EQ(mob.GetTitle(), CString("Level.One.mob"));
+  EXPECT_EQ(mob.GetPath(), CString(path));
+  mob.SetModified(true);
+  mob.Clear();
+  EXPECT_FALSE(mob.IsLoaded());
+  EXPECT_FALSE(mob.IsModified());
+  EXPECT_TRUE(mob.GetObjectMap().empty());
+  EXPECT_TRUE(mob.GetScriptSection().IsEmpty());
+  EXPECT_EQ(mob.GetHighestId(), 0u);
+  EXPECT_EQ(mob.GetPath(), CString());
+  // The labels made by the first load survive.
+  EXPECT_NE(mob.GetLabel(31), nullptr);
+}
+
+TEST_F(MobFile, SaveReplacesTheFileAndNeverDestroysIt) {
+  const Bytes8 file = lwtest::BuildMobFile(lwtest::OneOfEachKind());
+  const std::string path = dir + "/level.mob";
+  lwtest::WriteBytes(path, Bytes8{1, 2, 3});
+  ::chmod(path.c_str(), 0640);
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, file));
+  mob.SetModified(true);
+  ASSERT_TRUE(mob.Save(path.c_str()));
+  EXPECT_FALSE(mob.IsModified());
+  EXPECT_EQ(lwtest::ReadBytes(path), file);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A write that fails half way (the file size limit stops it): the box, FALSE, the old file as
+  // it was and no temporary left beside it.
+  lwtest::WriteBytes(path, Bytes8{9, 9});
+  mob.SetModified(true);
+  lwtest::Boxes().Clear();
+  {
+    FileSizeLimit limit(100);
+    EXPECT_FALSE(mob.Save(path.c_str()));
+  }
+  EXPECT_TRUE(mob.IsModified());
+  ASSERT_EQ(lwtest::Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(lwtest::Boxes().Boxes()[0].caption, "File exception error");
+  EXPECT_EQ(lwtest::ReadBytes(path), (Bytes8{9, 9}));
+  EXPECT_EQ(FilesIn(dir), 1u);
+}
+
+TEST_F(MobFile, ShortDiplomacySectionLoadsAndComesBack) {
+  MobFileSpec spec = lwtest::OneOfEachKind();
+  spec.diplomacy = lwtest::Section(0xDDDDDDD1, {1, 2, 3, 4, 5, 6, 7, 8, 2, 0, 0, 0});
+  const Bytes8 file = lwtest::BuildMobFile(spec);
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, file));
+  EXPECT_EQ(mob.GetDiplomacySection().GetSize(), 20);
+  EXPECT_EQ(Saved(mob), file);
+}
+
+}  // namespace
