@@ -52,3 +52,10 @@ BOOL FindGameFolder(CString& currentDirectory, CString& gamePath,
   gamePath = path;
   return TRUE;
 }
+
+BOOL ReadStoredGameFolder(CString& gamePath) {
+  char game[kBufferSize] = {};
+  if (!QueryGamePath(game)) return FALSE;
+  gamePath = game;
+  return TRUE;
+}

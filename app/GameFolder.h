@@ -19,3 +19,6 @@ inline constexpr const char* kGameKey = "Software\\Brannock\\Varnholt\\Path Sett
 // working directory. FALSE means the user cancelled the Settings dialog and the program ends.
 BOOL FindGameFolder(CString& currentDirectory, CString& gamePath,
                     const SettingsDialogRunner& runSettings);
+
+// "PATH_VH" as it is stored now, for a folder set after start-up; FALSE when it cannot be read.
+BOOL ReadStoredGameFolder(CString& gamePath);

@@ -8,6 +8,7 @@
 #include "app/MainFrame.h"
 #include "app/MapDoc.h"
 #include "app/MapView.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win/File.h"
 #include "platform/win/FileException.h"
@@ -39,15 +40,11 @@ CLandwrightApp::~CLandwrightApp() {
   if (g_app == this) g_app = nullptr;
 }
 
-BOOL CLandwrightApp::ProcessShellCommand(const QStringList& arguments) {
+BOOL CLandwrightApp::ProcessShellCommand() {
+  // A file named on the command line is opened once the window is up and the game folder known;
+  // until then, and whenever it cannot be opened, the document is a new one.
   m_document = std::make_unique<CMapDoc>();
-  if (arguments.size() > 1) {
-    const QByteArray path = arguments.at(1).toLocal8Bit();
-    if (!CanOpenForReading(path.constData()) || !m_document->OnOpenDocument(path.constData()))
-      return FALSE;
-  } else if (!m_document->OnNewDocument()) {
-    return FALSE;
-  }
+  if (!m_document->OnNewDocument()) return FALSE;
   m_frame = std::make_unique<CMainFrame>(m_document.get());
   if (m_frame->OnCreate() != 0) return FALSE;
   // The view has its place in the frame before its device takes the client size.
@@ -57,22 +54,17 @@ BOOL CLandwrightApp::ProcessShellCommand(const QStringList& arguments) {
   return TRUE;
 }
 
-BOOL CLandwrightApp::CanOpenForReading(const char* path) {
-  CFile file;
-  CFileException exception;
-  if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &exception)) {
-    exception.ReportError();
-    return FALSE;
-  }
-  file.Abort();
-  return TRUE;
-}
-
 BOOL CLandwrightApp::InitInstance(const QStringList& arguments) {
-  if (!ProcessShellCommand(arguments)) return FALSE;
+  if (!ProcessShellCommand()) return FALSE;
   m_frame->show();
   m_frame->GetMapView()->setFocus();
-  return FindGameFolder(m_currentDirectory, m_gamePath, m_settings);
+  if (!FindGameFolder(m_currentDirectory, m_gamePath, m_settings)) return FALSE;
+  if (arguments.size() > 1) {
+    const QByteArray path = arguments.at(1).toLocal8Bit();
+    // What cannot be opened has shown its box; the editor runs on with the document it has.
+    winui::Dispatch([&] { m_document->OnOpenDocument(path.constData()); });
+  }
+  return TRUE;
 }
 
 int CLandwrightApp::ExitInstance() {
@@ -101,7 +93,9 @@ void CLandwrightApp::OnAppAbout() {
 }
 
 void CLandwrightApp::OnFileNew() {
-  if (!m_document || !m_frame) return;
+  if (!m_document || !m_frame || m_document->IsBusy()) return;
+  // File, New keeps the map and drops the objects.
+  if (!m_document->SaveModified(CMapDoc::kObjectPart)) return;
   m_document->SetTitle(CString());
   if (!m_document->OnNewDocument()) return;
   m_frame->OnUpdateFrameTitle();
@@ -114,7 +108,5 @@ void CLandwrightApp::OnFileOpen() {
                      "Mpr Files (*.mpr)|*.mpr||");
   if (dialog.DoModal() != IDOK) return;
   const std::string path = dialog.GetPathName();
-  if (!CanOpenForReading(path.c_str())) return;
   m_document->OnOpenDocument(path.c_str());
-  m_frame->OnUpdateFrameTitle();
 }

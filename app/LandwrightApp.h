@@ -19,8 +19,9 @@ class CLandwrightApp {
   CLandwrightApp(const CLandwrightApp&) = delete;
   CLandwrightApp& operator=(const CLandwrightApp&) = delete;
 
-  // Builds the window, shows it, then reads the registry. FALSE ends the program. `arguments`
-  // are the command line after Qt took its own options (the program name first).
+  // Builds the window, shows it, reads the registry, then opens a map named on the command line.
+  // FALSE ends the program. `arguments` are the command line after Qt took its own options (the
+  // program name first).
   BOOL InitInstance(const QStringList& arguments);
   int ExitInstance();
   // InitInstance, the event loop, ExitInstance; returns the exit status.
@@ -31,10 +32,13 @@ class CLandwrightApp {
   // view's initial update, the title rebuilt, a repaint.
   void OnFileNew();
   // The class library's file-open command (57601, sent by nothing in the menus): a file chosen
-  // with the document's filter is opened as on the command line, and nothing of it is read.
+  // with the document's filter is opened as on the command line.
   void OnFileOpen();
 
   CString GetGamePath() const { return m_gamePath; }
+  // Takes the game folder stored in the registry now, when there is one: a folder set after
+  // start-up serves the next opening of the game's archives.
+  void RereadGamePath() { ReadStoredGameFolder(m_gamePath); }
   const CString& GetCurrentDirectory() const { return m_currentDirectory; }
   CMainFrame* GetMainFrame() const { return m_frame.get(); }
   CMapDoc* GetDocument() const { return m_document.get(); }
@@ -43,10 +47,8 @@ class CLandwrightApp {
   void SetSettingsDialogRunner(SettingsDialogRunner runner) { m_settings = std::move(runner); }
 
  private:
-  BOOL ProcessShellCommand(const QStringList& arguments);
-  // Opens the named file for reading as the class library does before it reads nothing of it;
-  // FALSE after the file exception's box.
-  static BOOL CanOpenForReading(const char* path);
+  // Makes the document, the frame with its bars and the view.
+  BOOL ProcessShellCommand();
 
   CString m_currentDirectory;
   CString m_gamePath;

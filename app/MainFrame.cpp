@@ -1,8 +1,11 @@
 #include "app/MainFrame.h"
 
+#include <QCloseEvent>
 #include <QDockWidget>
 #include <QEvent>
 #include <QIcon>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -10,6 +13,7 @@
 #include "app/LandwrightApp.h"
 #include "app/MapDoc.h"
 #include "app/MapView.h"
+#include "platform/ui/Dispatch.h"
 #include "platform/ui/FrameCommands.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Styles.h"
@@ -39,20 +43,38 @@ class NoTitle : public QWidget {
   QSize sizeHint() const override { return {0, 0}; }
 };
 
+// A docked bar's holder: what is taller than the frame scrolls up and down instead of being cut
+// off, and the bars inside keep the sizes and places of their templates. Room for the scroll bar
+// is kept at all times, so the frame's layout does not change when it comes and goes.
+class BarScroller : public QScrollArea {
+ public:
+  BarScroller(QWidget* parent, QWidget* content) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(false);
+    setWidget(content);
+  }
+  QSize sizeHint() const override {
+    const QSize content = widget() ? widget()->sizeHint() : QSize();
+    return {content.width() + verticalScrollBar()->sizeHint().width(), content.height()};
+  }
+  QSize minimumSizeHint() const override { return {sizeHint().width(), 0}; }
+};
+
 // A dock without a title bar that cannot be moved, closed or floated: the rebar's place.
 QDockWidget* FixedDock(QMainWindow* frame, QWidget* content) {
   auto* dock = new QDockWidget(frame);
   dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
   dock->setTitleBarWidget(new NoTitle(dock));
-  dock->setWidget(content);
+  dock->setWidget(new BarScroller(dock, content));
   return dock;
 }
 
 }  // namespace
 
 // Bands stacked top-down in their fixed order, each at its own size; a hidden band takes no
-// room. The column never asks for more height than nothing, so the frame clips what does not fit
-// instead of growing.
+// room. The column is as tall as its bands; the scroller that holds it shows what fits.
 class BandColumn : public QWidget {
  public:
   explicit BandColumn(QWidget* parent) : QWidget(parent) {}
@@ -93,7 +115,12 @@ class BandColumn : public QWidget {
       band->move(0, y);
       y += band->height() + kGap;
     }
+    resize(sizeHint());
     updateGeometry();
+    // The scroller's width follows the widest band shown.
+    if (QWidget* viewport = parentWidget())
+      if (auto* scroller = qobject_cast<QScrollArea*>(viewport->parentWidget()))
+        scroller->updateGeometry();
   }
 
   std::vector<QPointer<QWidget>> m_bands;
@@ -166,10 +193,24 @@ int CMainFrame::OnCreate() {
   m_wndObjectTreeBar.GetWidget()->setFixedSize(m_wndObjectTreeBar.GetTemplateSize());
   auto* treeHolder = new BandColumn(m_treeDock);
   treeHolder->AddBand(m_wndObjectTreeBar.GetWidget());
-  m_treeDock->setWidget(treeHolder);
+  m_treeDock->setWidget(new BarScroller(m_treeDock, treeHolder));
   addDockWidget(Qt::LeftDockWidgetArea, m_treeDock);
   RouteCommands();
   return 0;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  bool close = true;
+  if (m_document) {
+    // A command still running (its box is up) keeps the window.
+    const bool idle = !m_document->IsBusy();
+    close = false;
+    if (idle) winui::Dispatch([&] { close = m_document->SaveModified() != FALSE; });
+  }
+  if (close)
+    QMainWindow::closeEvent(event);
+  else
+    event->ignore();
 }
 
 void CMainFrame::OnUpdateFrameTitle() {

@@ -73,6 +73,10 @@ class CMainFrame : public QMainWindow, public CheckableMenu {
   CLandEditBar m_wndLandEditBar;
   CObjectTreeBar m_wndObjectTreeBar;
 
+ protected:
+  // Closing the window asks first about every file with unsaved edits; Cancel keeps it open.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   BOOL BuildCommandBars();
   void RouteCommands();

@@ -1,5 +1,6 @@
 #include "app/MapDoc.h"
 
+#include <functional>
 #include <utility>
 
 #include "app/FixedFiles.h"
@@ -8,8 +9,10 @@
 #include "app/MapView.h"
 #include "mob/Mob.h"
 #include "platform/ui/FileDialog.h"
+#include "platform/ui/Resources.h"
 #include "platform/win/File.h"
 #include "platform/win/FileException.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Paths.h"
 #include "services/Error.h"
 #include "services/IndexesResource.h"
@@ -115,8 +118,11 @@ BOOL CMapDoc::OnNewDocument() {
 
 BOOL CMapDoc::OnOpenDocument(const char* path) {
   CreateOwnedObjects();
-  SetTitle(CString(win::FileTitleOf(path)));
-  return TRUE;
+  if (m_busy) return FALSE;
+  BusyScope busy(m_busy);
+  BindMenuChecks();
+  if (!OpenArchives()) return FALSE;
+  return OpenMapFile(CString(path));
 }
 
 void CMapDoc::SetTitle(const CString& title) {
@@ -133,14 +139,27 @@ void CMapDoc::BindMenuChecks() {
   if (CMainFrame* frame = GetMainFrame()) frame->BindMenuChecks(*m_menuChecks);
 }
 
-void CMapDoc::OpenArchives() {
-  const CString folder = GetGamePath() + "\\res";
+BOOL CMapDoc::OpenArchives() {
   const std::pair<CIndexesResource*, const char*> archives[] = {
       {m_figures.get(), "\\figures.res"},
       {m_textures.get(), "\\textures.res"},
       {m_redress.get(), "\\redress.res"}};
-  for (const auto& [reader, name] : archives)
-    if (!reader->IsOpened()) reader->Open(folder + name);
+  bool allOpen = true;
+  for (const auto& [reader, name] : archives) allOpen = allOpen && reader->IsOpened();
+  if (allOpen) return TRUE;
+  CLandwrightApp* app = GetApp();
+  if (app) app->RereadGamePath();
+  const CString folder = GetGamePath() + "\\res";
+  for (const auto& [reader, name] : archives) {
+    if (reader->IsOpened()) continue;
+    try {
+      reader->Open(folder + name);
+    } catch (const Error&) {
+      // The reader has shown why the file cannot be opened.
+      return FALSE;
+    }
+  }
+  return TRUE;
 }
 
 void CMapDoc::RenderView() {
@@ -177,12 +196,18 @@ void CMapDoc::OnFileOpenMpr() {
   if (m_busy) return;
   BusyScope busy(m_busy);
   BindMenuChecks();
-  OpenArchives();
+  if (!OpenArchives()) return;
   CFileDialog dialog(TRUE, nullptr, nullptr, 0, "Mpr Files (*.mpr)|*.mpr||");
   if (dialog.DoModal() != IDOK) return;
-  if (!LoadTerrainFrom(CString(dialog.GetPathName()), FALSE)) return;
+  OpenMapFile(CString(dialog.GetPathName()));
+}
+
+BOOL CMapDoc::OpenMapFile(const CString& path) {
+  if (!SaveModified(kMapPart)) return FALSE;
+  if (!LoadTerrainFrom(path, FALSE)) return FALSE;
   m_windowTitle = m_mapFileName + kCaptionSuffix;
   if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
+  return TRUE;
 }
 
 void CMapDoc::OnFileLoadMpr() {
@@ -190,6 +215,19 @@ void CMapDoc::OnFileLoadMpr() {
   BusyScope busy(m_busy);
   const CString path = m_terrain->GetMapPath();
   LoadTerrainFrom(path, TRUE);
+}
+
+BOOL CMapDoc::SaveMap() {
+  if (m_terrain->GetMapPath().IsEmpty()) return SaveMapAs();
+  return m_terrain->Save(m_terrain->GetMapPath(), FALSE);
+}
+
+BOOL CMapDoc::SaveMapAs() {
+  const CString initialName = m_terrain->GetMapName() + ".mpr";
+  CFileDialog dialog(FALSE, "mpr", initialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     " Map Files (*.mpr) |*.mpr||");
+  if (dialog.DoModal() != IDOK) return FALSE;
+  return m_terrain->Save(CString(dialog.GetPathName()), TRUE);
 }
 
 void CMapDoc::OnFileSaveMpr() {
@@ -201,11 +239,44 @@ void CMapDoc::OnFileSaveMpr() {
 void CMapDoc::OnFileSaveMprAs() {
   if (m_busy || !GetLoadedTerrain()) return;
   BusyScope busy(m_busy);
-  const CString initialName = m_terrain->GetMapName() + ".mpr";
-  CFileDialog dialog(FALSE, "mpr", initialName, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     " Map Files (*.mpr) |*.mpr||");
-  if (dialog.DoModal() != IDOK) return;
-  m_terrain->Save(CString(dialog.GetPathName()), TRUE);
+  SaveMapAs();
+}
+
+namespace {
+
+// One file's question; FALSE ends the command.
+BOOL SaveModifiedFile(const CString& fileName, bool modified, const std::function<BOOL()>& save) {
+  if (!modified) return TRUE;
+  const CString text = "Save changes to " + fileName + "?";
+  switch (
+      MessageBoxA(nullptr, text, winui::AppName().c_str(), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
+    case IDYES:
+      return save();
+    case IDNO:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+CString CMapDoc::MapQuestionName() const {
+  const CString& path = m_terrain->GetMapPath();
+  return path.IsEmpty() ? m_terrain->GetMapName() + ".mpr" : CString(win::FileTitleOf(path.str()));
+}
+
+BOOL CMapDoc::SaveModified(UINT parts) {
+  CTerrain* map = GetLoadedTerrain();
+  if ((parts & kMapPart) && map &&
+      !SaveModifiedFile(MapQuestionName(), map->IsModified(), [this] { return SaveMap(); }))
+    return FALSE;
+  // The object file, saved to its own path as Save Mob saves it.
+  if ((parts & kObjectPart) && m_mob && m_mob->IsLoaded() &&
+      !SaveModifiedFile(m_mob->GetTitle(), m_mob->IsModified(),
+                        [this] { return m_mob->Save(m_mob->GetPath()); }))
+    return FALSE;
+  return TRUE;
 }
 
 void CMapDoc::OnFileNewTerrain() {
@@ -214,6 +285,7 @@ void CMapDoc::OnFileNewTerrain() {
   BindMenuChecks();
   CDlgNewTerrain dialog;
   if (dialog.DoModal() != IDOK) return;
+  if (!SaveModified(kMapPart)) return;
   MakeTerrain();
   m_terrain->CreateFlat(CString(dialog.m_name), int(dialog.m_sectorsX), int(dialog.m_sectorsY));
   RenderView();
@@ -237,9 +309,15 @@ int CMapDoc::GetPatrolSlot() {
   return frame ? frame->m_wndMobEditBar.GetPatrolSlot() : 0;
 }
 
-// The mob-editing bar and the object tree bar do not show patrol settings or objects yet.
-void CMapDoc::ShowPatrol(MobUnit&) {}
-void CMapDoc::SetLookTimeText(const CString&) {}
+void CMapDoc::ShowPatrol(MobUnit& unit) {
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.ShowPatrol(unit);
+}
+
+void CMapDoc::SetLookTimeText(const CString& text) {
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.SetLookTimeText(text);
+}
+
+// The object tree bar does not show objects yet.
 void CMapDoc::FillObjectTree(Mob&) {}
 void CMapDoc::ClearObjectTree() {}
 void CMapDoc::AddTreeObject(ObjectEntry*) {}

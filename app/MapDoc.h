@@ -2,7 +2,7 @@
 // The single document: it owns the open level's terrain, the menu-check object whose marks are
 // the draw switches, and the readers of the game's three resource archives, and it handles the
 // map commands. Nothing of a file is read through the document itself: every file is handled by
-// an explicit command, and nothing ever marks the document modified.
+// an explicit command, and a command that would replace or drop unsaved edits asks first.
 #include <memory>
 
 #include "mob/MobHost.h"
@@ -28,8 +28,23 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
   // The new-document step: makes what does not exist yet; a later File, New empties the object
   // set and keeps the terrain, the menu checks and the readers.
   BOOL OnNewDocument();
-  // A file named on the command line: nothing of it is read; the title becomes its name.
+  // A map named on the command line or opened through the shell: opened as Open Mpr opens the
+  // chosen file, with the same boxes; on a failure the document stays as it was or with the
+  // empty terrain Open Mpr leaves, and the caption names no file.
   BOOL OnOpenDocument(const char* path);
+
+  // Opens each of the game's three archives that is not open yet. An archive file that cannot be
+  // opened shows its box and gives FALSE: the command that asked ends, and the next one tries
+  // again. An archive rejected for its contents stays unopened and does not stop the others.
+  BOOL OpenArchives();
+
+  // Before a command replaces or drops edited data: for each file of `parts` that holds edits not
+  // saved yet, asks "Save changes to <file name>?". Yes saves it as its Save command does, No
+  // goes on, Cancel (or a save that fails) gives FALSE and the command ends. Nothing is asked
+  // for files without edits.
+  enum DocumentPart : UINT { kMapPart = 1, kObjectPart = 2, kAllParts = kMapPart | kObjectPart };
+  BOOL SaveModified(UINT parts = kAllParts);
+  BOOL IsBusy() const { return m_busy; }
 
   void OnFileNewTerrain();
   void OnFileOpenMpr();
@@ -67,7 +82,7 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
 
   // ---- The object set ----
   // The document's one object set, made by the new-document step and emptied by File, New.
-  Mob* GetMob() const { return m_mob.get(); }
+  Mob* GetMob() const override { return m_mob.get(); }
   // What the object set asks of the document, the view and the bars (the device, camera,
   // textures archive and draw switches are the terrain's above). The bar calls forward to the
   // main frame's bars; those the bars do not offer yet do nothing.
@@ -87,12 +102,20 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
  private:
   void CreateOwnedObjects();
   void BindMenuChecks();
-  void OpenArchives();
   // Replaces the terrain with a new, empty one, and has the view show draw failures afresh.
   void MakeTerrain();
   // Reads the open file into a fresh terrain; reports a wrong format itself.
   BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
+  // Open Mpr's steps after its file dialog: the question about unsaved edits, the load, the
+  // caption.
+  BOOL OpenMapFile(const CString& path);
   void ToggleTerrainSwitch(UINT id);
+  // The map's saves: to its own path without the page export (a map that has none is saved as),
+  // and to a chosen path with it. FALSE when nothing was saved.
+  BOOL SaveMap();
+  BOOL SaveMapAs();
+  // The name the save question gives the map.
+  CString MapQuestionName() const;
 
   std::unique_ptr<CTerrain> m_terrain;
   std::unique_ptr<CMenuChecks> m_menuChecks;

@@ -10,6 +10,7 @@
 
 #include "app/MapDoc.h"
 #include "app/RepeatedBoxFilter.h"
+#include "mob/Mob.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/win/Timer.h"
 #include "render/ArcBall.h"
@@ -160,9 +161,12 @@ int CMapView::Render() {
 // with every frame, so each is shown once for a terrain (the document resets the filter with each
 // new one).
 void CMapView::DrawScene(CTerrain* terrain) {
-  if (!terrain) return;
   RepeatedBoxFilter::Scope once(m_drawFailures);
-  terrain->Draw();
+  if (terrain) terrain->Draw();
+  // -- objects: the loaded object set after the terrain --
+  Mob* objects = m_document ? m_document->GetMob() : nullptr;
+  if (objects && objects->IsLoaded()) objects->Render();
+  // -- end objects --
 }
 
 SIZE CMapView::ClientSize() const { return SIZE{width(), height()}; }

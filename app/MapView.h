@@ -138,5 +138,8 @@ class CMapView : public QWidget, public D3DPresentSink {
   // The texture-tile tool's page and tile in the page, kept between events; -1 is none.
   int m_chosenPage = 0;
   int m_chosenTile = 0;
+  // The texture-tile tool's invalid-argument box (a page past the map's pages) has been shown
+  // since the last button press: it comes once per press, not with every mouse move.
+  bool m_tileRefusalShown = false;
   winui::DoubleClickDetector m_doubleClicks;
 };

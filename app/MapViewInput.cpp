@@ -11,10 +11,12 @@
 #include "app/MainFrame.h"
 #include "app/MapDoc.h"
 #include "app/MapView.h"
+#include "mob/Mob.h"
 #include "platform/d3d/D3DXMath.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/Input.h"
 #include "platform/win/Array.h"
+#include "platform/win/Exception.h"
 #include "platform/win/Numbers.h"
 #include "render/ArcBall.h"
 #include "render/Camera.h"
@@ -150,6 +152,19 @@ void CMapView::OnMouseMove(UINT flags, POINT point) {
   D3DXVECTOR3 origin, direction;
   GetPickRay(&origin, &direction, &point, 1.0f);
 
+  // -- objects: Shift turns the selection with the arcball --
+  Mob* objects = m_document ? m_document->GetMob() : nullptr;
+  // Only a drag begun with Shift and the left button writes the rotation: a plain movement with
+  // Shift held would put back the arcball's last rotation.
+  if (m_shiftHeld && objects && objects->GetSelectedObject() && m_arcBall->IsDragging()) {
+    m_arcBall->OnMove(point.x, point.y);
+    D3DXQUATERNION rotation = m_arcBall->GetCurrentRotation();
+    D3DXQuaternionNormalize(&rotation, &rotation);
+    objects->GetSelectedObject()->rotation = rotation;
+    objects->SetModified(true);
+  }
+  // -- end objects --
+
   if (CMobEditBar* mob = MobBar()) {
     const int tool = mob->GetTool();
     if (tool == mobmode::kCamera)
@@ -283,25 +298,60 @@ void CMapView::TextureTileMove(CLandEditBar& land, int surface, UINT flags, CTer
     m_chosenTile = land.GetChosenTile();
   }
   if (m_chosenPage != -1 && m_chosenTile != -1) {
-    terrain->PreviewTileBrush(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile), surface);
-    if (flags == kLeft)
-      terrain->SetTile(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile),
-                       DWORD(land.GetMaterialPos()), surface);
+    try {
+      terrain->PreviewTileBrush(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile), surface);
+      if (flags == kLeft)
+        terrain->SetTile(sector, tile, DWORD(m_chosenPage), DWORD(m_chosenTile),
+                         DWORD(land.GetMaterialPos()), surface);
+    } catch (const CInvalidArgException&) {
+      // Nothing is painted; the box goes up once, and the move is abandoned like the first.
+      if (m_tileRefusalShown) return;
+      m_tileRefusalShown = true;
+      throw;
+    }
   }
   RenderFrame();
 }
 
-// The object, patrol point and patrol settings tools act on the level's objects, which come
-// with the object set; until then they do nothing and draw nothing.
-void CMapView::ObjectToolMove(int, UINT, POINT, CTerrain*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
+// -- objects: the Object and Patrol point tools drag over the ground with the left button alone;
+// Patrol settings and None do nothing here --
+void CMapView::ObjectToolMove(int tool, UINT flags, POINT, CTerrain* terrain,
+                              const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
+  if (tool != mobmode::kObject && tool != mobmode::kPatrolPoint) return;
+  Mob* objects = m_document ? m_document->GetMob() : nullptr;
+  if (flags != kLeft || terrain == nullptr || objects == nullptr) return;
+  D3DXVECTOR3 hit;
+  if (!terrain->PickPoint(&hit, &origin, &direction)) return;
+  if (tool == mobmode::kObject) {
+    objects->MoveSelected(hit, m_objectInfo, sizeof m_objectInfo);
+  } else {
+    objects->MovePatrolPoint(hit);
+    std::memset(m_cursorText, 0, sizeof m_cursorText);
+    std::snprintf(m_cursorText, sizeof m_cursorText, "< %.2f, %.2f, %.2f >", hit.x, hit.y, hit.z);
+  }
+  RenderFrame();
 }
 
 void CMapView::OnLButtonDown(UINT, POINT point) {
   D3DXVECTOR3 origin, direction;
   GetPickRay(&origin, &direction, &point, 1.0f);
-  // The Shift rotation and the object and patrol picks come with the object set.
+  Mob* objects = m_document ? m_document->GetMob() : nullptr;
+  if (m_shiftHeld && objects && objects->GetSelectedObject()) {
+    m_arcBall->SetCurrentRotation(objects->GetSelectedObject()->rotation);
+    m_arcBall->OnBegin(point.x, point.y);
+  }
+  if (CMobEditBar* mob = MobBar(); mob && objects) {
+    const int tool = mob->GetTool();
+    if (tool == mobmode::kObject) {
+      if (!objects->PickObject(origin, direction, m_objectInfo, sizeof m_objectInfo))
+        std::memset(m_objectInfo, 0, sizeof m_objectInfo);
+    } else if (tool == mobmode::kPatrolPoint) {
+      objects->PickPatrolPoint(origin, direction);
+    }
+  }
   RenderFrame();
 }
+// -- end objects --
 
 void CMapView::OnLButtonUp(UINT, POINT) {
   m_arcBall->OnEnd();
@@ -309,6 +359,7 @@ void CMapView::OnLButtonUp(UINT, POINT) {
 }
 
 void CMapView::OnRButtonDown(UINT, POINT) {
+  if (Mob* objects = m_document ? m_document->GetMob() : nullptr) objects->ClearSelection();
   if (CTerrain* terrain = m_document ? m_document->GetLoadedTerrain() : nullptr)
     terrain->ClearSectorSelection();
   std::memset(m_objectInfo, 0, sizeof m_objectInfo);
@@ -324,8 +375,15 @@ void CMapView::OnMouseWheel(UINT, short delta, POINT) {
     RenderFrame();
   };
   if (CMobEditBar* mob = MobBar()) {
-    if (mob->GetTool() == mobmode::kCamera) dolly();
-    // The Object tool's wheel turn comes with the object set.
+    const int tool = mob->GetTool();
+    if (tool == mobmode::kCamera) dolly();
+    // -- objects: the Object tool turns the selection, once per message --
+    Mob* objects = m_document ? m_document->GetMob() : nullptr;
+    if (tool == mobmode::kObject && objects) {
+      objects->RotateSelectedByWheel(delta);
+      RenderFrame();
+    }
+    // -- end objects --
   }
   if (CLandEditBar* land = LandBar()) {
     const int tool = land->GetTool();
@@ -368,7 +426,11 @@ void CMapView::OnKeyDown(UINT key, UINT, UINT) {
       break;
     case kKeyL:
     case kKeyU:
-      break;  // locking the selection comes with the object set
+      // -- objects: L locks the selection against moving, U unlocks it --
+      if (Mob* objects = m_document ? m_document->GetMob() : nullptr)
+        objects->LockSelection(key == kKeyL);
+      // -- end objects --
+      break;
     case VK_ADD:
       m_camera->Dolly(kDollyStep);
       break;
@@ -416,6 +478,7 @@ void CMapView::mousePressEvent(QMouseEvent* event) {
   const UINT flags = winui::MouseFlagsOf(event->buttons(), event->modifiers());
   const POINT point = PointOf(event->position());
   setFocus();
+  m_tileRefusalShown = false;
   if (event->button() == Qt::LeftButton) winui::Dispatch([&] { OnLButtonDown(flags, point); });
   if (event->button() == Qt::RightButton) winui::Dispatch([&] { OnRButtonDown(flags, point); });
 }

@@ -154,6 +154,12 @@ class Mob {
   void MoveSelected(const D3DXVECTOR3& point, char* status, std::size_t statusSize);
   void RotateSelectedByWheel(short delta);
   void PushStateRecord(DWORD kind, KindObject* object);
+  // Sets or clears the locked flag of each current selection; a locked object is not moved.
+  void LockSelection(BOOL locked);
+  // Takes the last undo record back: its object gets back the recorded rotation, position and
+  // ground height, and a unit's current record the position as its guard position. FALSE when
+  // the list is empty. A record whose object has left the map is dropped untouched.
+  BOOL UndoLastRecord();
 
   // ---- Patrol routes ---------------------------------------------------------------------------
   SelectionTag PickPatrolPoint(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);

@@ -1,5 +1,7 @@
 #include "render/Figure.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "render/ByteReader.h"
@@ -177,6 +179,15 @@ void CFigure::BuildVertices() {
   m_vertices.resize(m_refs.size());
   MakeRenderVertices(m_vertices.data(), positions.data(), normals.data(), m_diffuse.data(),
                      m_specular.data(), m_texCoords.data(), m_refs.data(), m_refs.size());
+  m_vertexMin = m_vertexMax = D3DXVECTOR3(0, 0, 0);
+  for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+    const FigureVertex& v = m_vertices[i];
+    if (i == 0) m_vertexMin = m_vertexMax = D3DXVECTOR3(v.x, v.y, v.z);
+    m_vertexMin = D3DXVECTOR3(std::min(m_vertexMin.x, v.x), std::min(m_vertexMin.y, v.y),
+                              std::min(m_vertexMin.z, v.z));
+    m_vertexMax = D3DXVECTOR3(std::max(m_vertexMax.x, v.x), std::max(m_vertexMax.y, v.y),
+                              std::max(m_vertexMax.z, v.z));
+  }
 }
 
 void CFigure::MakeRenderVertices(FigureVertex* out, const D3DXVECTOR4* positions,

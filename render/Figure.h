@@ -92,6 +92,9 @@ class CFigure {
   DWORD GetBoundsFlags() const { return m_boundsFlags; }
   CLineList* GetBoundsBox() const { return m_boundsBox.get(); }
   const std::vector<FigureVertex>& GetRenderVertices() const { return m_vertices; }
+  // The box around the render vertices, in the part's own space; (0, 0, 0) twice without any.
+  const D3DXVECTOR3& GetVertexMin() const { return m_vertexMin; }
+  const D3DXVECTOR3& GetVertexMax() const { return m_vertexMax; }
   const std::vector<WORD>& GetIndices() const { return m_indices; }
   const std::vector<FigureBlock>& GetPositionBlocks() const { return m_positions; }
   DWORD GetHeaderWord1() const { return m_word1; }
@@ -121,6 +124,8 @@ class CFigure {
   D3DXVECTOR3 m_center{0, 0, 0};
   D3DXVECTOR3 m_boxMin{0, 0, 0};
   D3DXVECTOR3 m_boxMax{0, 0, 0};
+  D3DXVECTOR3 m_vertexMin{0, 0, 0};
+  D3DXVECTOR3 m_vertexMax{0, 0, 0};
   float m_radius = 0;
   DWORD m_boundsFlags = 0;
   bool m_morph = false;

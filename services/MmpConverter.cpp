@@ -134,3 +134,44 @@ void CMmpConverter::DecodePNT3(BYTE* output, const BYTE* input, std::size_t inpu
     }
   }
 }
+
+BOOL CMmpConverter::MakeMmpImage(const BYTE* dds, std::size_t ddsSize, std::vector<BYTE>& mmp) {
+  constexpr std::size_t kDdsHeader = 4 + sizeof(DdsSurfaceDesc);
+  if (dds == nullptr || ddsSize < kDdsHeader || std::memcmp(dds, "DDS ", 4) != 0) return FALSE;
+  DdsSurfaceDesc desc;
+  std::memcpy(&desc, dds + 4, sizeof desc);
+  const DdsPixelFormat& pf = desc.pixelFormat;
+  DWORD words[19] = {};
+  words[1 + kWidth] = desc.width;
+  words[1 + kHeight] = desc.height;
+  words[1 + kMipLevels] =
+      (desc.flags & DDSD_MIPMAPCOUNT) && desc.mipMapCount ? desc.mipMapCount : 1;
+  if (pf.flags & DDPF_FOURCC) {
+    if (pf.fourCC != kFormatDXT1 && pf.fourCC != kFormatDXT3) return FALSE;
+    words[1 + kFormat] = pf.fourCC;
+  } else if (pf.flags & DDPF_RGB) {
+    // The .mmp header names its RGB layouts by their channel widths.
+    const DWORD alpha = (pf.flags & DDPF_ALPHAPIXELS) ? pf.alphaMask : 0;
+    if (pf.rgbBitCount == 32 && pf.greenMask == 0x0000FF00)
+      words[1 + kFormat] = kFormat8888;
+    else if (pf.rgbBitCount == 16 && pf.greenMask == 0x00F0)
+      words[1 + kFormat] = kFormat4444;
+    else if (pf.rgbBitCount == 16 && pf.greenMask == 0x03E0)
+      words[1 + kFormat] = kFormat5551;
+    else if (pf.rgbBitCount == 16 && pf.greenMask == 0x07E0)
+      words[1 + kFormat] = kFormat5650;
+    else
+      return FALSE;
+    words[1 + kBitsPerPixel] = pf.rgbBitCount;
+    words[1 + kAlphaMask] = alpha;
+    words[1 + kRedMask] = pf.redMask;
+    words[1 + kGreenMask] = pf.greenMask;
+    words[1 + kBlueMask] = pf.blueMask;
+  } else {
+    return FALSE;
+  }
+  mmp.resize(kHeaderSize + (ddsSize - kDdsHeader));
+  std::memcpy(mmp.data(), words, kHeaderSize);
+  std::memcpy(mmp.data() + kHeaderSize, dds + kDdsHeader, ddsSize - kDdsHeader);
+  return TRUE;
+}

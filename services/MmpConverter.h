@@ -4,6 +4,7 @@
 // the run-length packed "PNT3" format).
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "platform/win/Types.h"
 
@@ -77,6 +78,12 @@ class CMmpConverter {
   // that runs out leaves the rest as it was.
   static void DecodePNT3(BYTE* output, const BYTE* input, std::size_t inputSize,
                          std::size_t pixelCount);
+
+  // The reverse, for a page that came as a DDS image (the program's default page): an .mmp
+  // image with the same pixel data that Convert turns back into the same picture. Only the
+  // uncompressed RGB formats of the .mmp header and "DXT1"/"DXT3" have such a form; anything else,
+  // or an image shorter than its description, gives FALSE.
+  static BOOL MakeMmpImage(const BYTE* dds, std::size_t ddsSize, std::vector<BYTE>& mmp);
 
   // The description of the last conversion.
   const DdsSurfaceDesc& GetSurfaceDesc() const { return m_desc; }

@@ -42,8 +42,14 @@ DWORD MemberTime(const CString& name) {
 }
 
 // A new, empty file beside the target whose permissions will be the target's (or those a new
-// file gets), so the rename changes nothing but the contents.
+// file gets), so the rename changes nothing but the contents. A read-only target is refused as
+// the platform refuses to write it; the mode bits decide, so that this holds for root too.
 std::string CreateBeside(const std::string& target) {
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return {};
+  }
   std::string temp = target + ".XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) {

@@ -56,6 +56,7 @@ void CTerrain::ReleasePages() {
     if (page) page->Release();
   }
   m_pages.clear();
+  m_pageImages.clear();
 }
 
 TerrainHost* CTerrain::Host() const { return m_host ? m_host : g_host; }
@@ -185,6 +186,7 @@ bool CTerrain::SetTileType(int index, DWORD type) {
   }
   BYTE* entry = InMapImage(m_tileTypes) + 4 * static_cast<std::size_t>(index);
   for (int i = 0; i < 4; ++i) entry[i] = static_cast<BYTE>(type >> (8 * i));
+  m_modified = true;
   return true;
 }
 
@@ -197,6 +199,7 @@ bool CTerrain::SetMaterialColour(int index, float red, float green, float blue, 
   material.alpha = alpha;
   std::memcpy(InMapImage(m_materials) + sizeof(TerrainMaterial) * static_cast<std::size_t>(index),
               &material, sizeof material);
+  m_modified = true;
   return true;
 }
 

@@ -79,7 +79,9 @@ class CTerrain : public TerrainHeights {
   BOOL LoadSectors();
   BOOL CreateFlat(const CString& name, int sectorsX, int sectorsY);
   BOOL Save(const CString& path, BOOL exportPages);
-  void ExportTexturePages(const CString& folder, const CString& newBaseName);
+  // Writes every page as the .mmp image it was read or made from, under the new name; FALSE
+  // after the box of a page that cannot be written.
+  BOOL ExportTexturePages(const CString& folder, const CString& newBaseName);
   float GetMaxHeight();
 
   // Drawing and lighting.
@@ -132,6 +134,9 @@ class CTerrain : public TerrainHeights {
 
   // State.
   BOOL IsLoaded() const { return m_loaded; }
+  // Whether the map holds edits not saved yet: set by every edit of heights, tiles, water and
+  // the map's tables, cleared by a load, by making a new map and by a save.
+  bool IsModified() const { return m_modified; }
   const CString& GetMapName() const { return m_mapName; }
   const CString& GetMapPath() const { return m_mapPath; }
   const MapHeader& GetHeader() const { return m_header; }
@@ -156,6 +161,8 @@ class CTerrain : public TerrainHeights {
   void SetBrushRotation(DWORD rotation) { m_brushRotation = rotation & 3u; }
   int GetSeamRule() const { return m_seamRule; }
   const D3DLIGHT9& GetLight() const { return m_light; }
+  // Changes the light record only; the device keeps the light it was given.
+  void SetLightDiffuse(const D3DCOLORVALUE& colour) { m_light.Diffuse = colour; }
   CLineList* GetGroundOutline() const { return m_groundOutline.get(); }
   CLineList* GetCeilingOutline() const { return m_ceilingOutline.get(); }
   CLineList* GetSectorOutline() const { return m_sectorOutline.get(); }
@@ -212,6 +219,9 @@ class CTerrain : public TerrainHeights {
   BOOL m_loaded = FALSE;
   std::vector<std::unique_ptr<TerrainSector>> m_sectors;
   std::vector<IDirect3DTexture9*> m_pages;
+  // The .mmp image of each page, whether it came from the textures archive, from beside the map
+  // or from the program's default page, so that a save can write every page under a new name.
+  std::vector<std::vector<BYTE>> m_pageImages;
   CMapCamera* m_camera = nullptr;
   std::unique_ptr<BYTE[]> m_mapImage;
   std::unique_ptr<CMemResource> m_mapReader;
@@ -234,6 +244,7 @@ class CTerrain : public TerrainHeights {
   bool m_heightsChanged = true;
   // Every seam of the map is known to hold equal heights on both sides.
   bool m_seamsMatched = false;
+  bool m_modified = false;
 };
 
 // The host used by terrains made without one.

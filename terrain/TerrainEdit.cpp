@@ -130,6 +130,7 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
   }
   ComputeNormals(vertices);
   UnlockSectorVB(sector, surface);
+  m_modified = true;
   TerrainSector& s = GetSector(sector);
   if (surface == LandSurface) {
     s.boxMax.z = GetVBMaxHeight(s.land);

@@ -30,6 +30,23 @@ std::string FolderOf(const std::string& path, char* separator) {
   return path.substr(0, at);
 }
 
+// The bytes of one of the program's own files; empty when it cannot be read.
+std::vector<BYTE> ReadProgramFile(const std::string& path) {
+  std::vector<BYTE> bytes;
+  CFile file;
+  if (!file.Open(path.c_str(), CFile::modeRead | CFile::typeBinary)) return bytes;
+  try {
+    const ULONGLONG length = file.GetLength();
+    if (length > std::numeric_limits<DWORD>::max()) return bytes;
+    bytes.resize(std::size_t(length));
+    bytes.resize(file.Read(bytes.data(), UINT(bytes.size())));
+    file.Close();
+  } catch (const CFileException&) {
+    bytes.clear();
+  }
+  return bytes;
+}
+
 }  // namespace
 
 BOOL CTerrain::Load(CFile* file) {
@@ -42,6 +59,7 @@ BOOL CTerrain::Load(CFile* file) {
   // A terrain that read a map before loses it here: until this load succeeds it is not loaded,
   // so it is never saved or edited with tables that point into the image it replaces.
   m_loaded = FALSE;
+  m_modified = false;
   m_seamsMatched = false;
   m_materials = m_tileTypes = m_ranges = nullptr;
   if (m_device == nullptr) return FALSE;
@@ -190,6 +208,7 @@ BOOL CTerrain::LoadPage(int page) {
 }
 
 BOOL CTerrain::CreatePage(std::unique_ptr<BYTE[]> mmp, DWORD size) {
+  std::vector<BYTE> image(mmp.get(), mmp.get() + size);
   CMmpConverter converter;
   std::unique_ptr<BYTE[]> dds;
   DWORD ddsSize = 0;
@@ -202,6 +221,7 @@ BOOL CTerrain::CreatePage(std::unique_ptr<BYTE[]> mmp, DWORD size) {
     return FALSE;
   }
   m_pages.push_back(texture);
+  m_pageImages.push_back(std::move(image));
   return TRUE;
 }
 
@@ -249,14 +269,25 @@ BOOL CTerrain::CreateFlat(const CString& name, int sectorsX, int sectorsY) {
   // The default page is one of the program's own files, wherever the program was started.
   const std::string page = win::ProgramFile("Textures\\ubertexture.dds");
   IDirect3DTexture9* texture = nullptr;
-  const HRESULT hr = D3DXCreateTextureFromFileA(m_device, page.c_str(), &texture);
+  HRESULT hr = D3DXCreateTextureFromFileA(m_device, page.c_str(), &texture);
+  // The page is saved with the map as an .mmp image like every other page.
+  std::vector<BYTE> image;
+  if (SUCCEEDED(hr)) {
+    const std::vector<BYTE> dds = ReadProgramFile(page);
+    if (!CMmpConverter::MakeMmpImage(dds.data(), dds.size(), image)) {
+      texture->Release();
+      hr = D3DXERR_INVALIDDATA;
+    }
+  }
   if (FAILED(hr)) throw Error("Failed to create texture", "Terrain", __LINE__, hr);
   m_pages.push_back(texture);
+  m_pageImages.push_back(std::move(image));
 
   m_vertexMarker->Init(m_device, 0.1f);
   m_brushPreview->Init(m_device, 1.0f);
   ResetLighting();
   m_heightsChanged = true;
+  m_modified = false;
   m_loaded = TRUE;
   return TRUE;
 }

@@ -23,9 +23,11 @@ void CTerrain::SetTile(int sector, int tile, DWORD page, DWORD indexInPage, DWOR
   ComputeTileUVs(made);
   if (surface == LandSurface) {
     s.landTiles[tile] = made;
+    m_modified = true;
   } else if (surface == WaterSurface) {
     s.waterMaterials[tile] = material == 0 ? kNoWaterMaterial : static_cast<WORD>(material - 1);
     s.waterTiles[tile] = made;
+    m_modified = true;
   }
 }
 
@@ -117,6 +119,7 @@ void CTerrain::AddWater(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction,
   ClearSectorTiles(sector.waterTiles);
   for (WORD& material : sector.waterMaterials) material = 0;
   sector.hasWater = TRUE;
+  m_modified = true;
   m_seamsMatched = false;  // the new layer's seams are matched by the next height edit
 }
 

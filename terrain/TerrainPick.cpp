@@ -167,5 +167,6 @@ void CTerrain::SetVertexPosition(int sector, int slot, const D3DXVECTOR3* positi
   vertices[vertex].z = position->z;
   UnlockSectorVB(sector, surface);
   if (surface == LandSurface) m_heightsChanged = true;
+  m_modified = true;
   m_seamsMatched = false;
 }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QSaveFile>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -15,7 +14,6 @@
 #include "platform/win/LastError.h"
 #include "platform/win/Paths.h"
 #include "services/Error.h"
-#include "services/IndexesResource.h"
 #include "services/ResourceOperations.h"
 #include "terrain/Terrain.h"
 #include "terrain/TerrainEntries.h"
@@ -52,17 +50,6 @@ class MemberFolder {
   std::vector<std::string> m_names;
 };
 
-// Makes a finished file durable before it replaces another.
-bool SyncFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = ::fsync(fd) == 0;
-  const int err = errno;
-  ::close(fd);
-  errno = err;
-  return ok;
-}
-
 void ShowSystemError(int err, int line) {
   win::SetLastErrorFromErrno(err);
   Error("Terrain", line);
@@ -91,7 +78,9 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   const std::string baseName = dot == std::string::npos ? fileName : fileName.substr(0, dot);
   if (fileName.empty() || baseName.empty()) return FALSE;
 
-  if (!m_pages.empty() && exportPages) ExportTexturePages(CString(folder), CString(baseName));
+  // A map whose pages cannot all be written beside it would not open again: the save ends.
+  if (!m_pages.empty() && exportPages && !ExportTexturePages(CString(folder), CString(baseName)))
+    return FALSE;
 
   if (m_heightsChanged) {
     m_header.maxHeight = GetMaxHeight();
@@ -120,59 +109,63 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
     }
   }
 
-  // The archive is built beside the target, so that the rename stays on one file system.
-  const std::string target = win::HostPath(given);
+  // The writer builds the archive beside the target and renames it over the target only when it
+  // is complete; the target is named absolutely, since the member files' folder is current then.
+  std::string target = win::HostPath(given);
   if (target.empty()) return FALSE;
-  const std::string hostFolder = target.substr(0, target.find_last_of('/') + 1);
-  static std::atomic<unsigned> counter{0};
-  const std::string temporary = hostFolder + "." + target.substr(target.find_last_of('/') + 1) +
-                                "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
-                                ".tmp";
+  if (target.front() != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) {
+      ShowSystemError(errno, __LINE__);
+      return FALSE;
+    }
+    target = std::string(cwd) + "/" + target;
+  }
 
   // The member files are opened by their bare names, which are also the entry names.
   CStringArray names;
   for (const std::string& name : members.Names()) names.Add(CString(name));
   BOOL built = FALSE;
   if (SetCurrentDirectoryA(members.Path().c_str())) {
-    built = BuildResourceArchive(CString(temporary), names);
+    built = BuildResourceArchive(CString(target), names);
   } else {
     ShowSystemError(errno, __LINE__);
   }
   SetCurrentDirectoryA(folder.empty() ? "/" : folder.c_str());
-  if (!built) {
-    ::unlink(temporary.c_str());
-    return FALSE;
-  }
-  if (!SyncFile(temporary) || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temporary.c_str());
-    ShowSystemError(err, __LINE__);
-    return FALSE;
-  }
-  return TRUE;
+  if (built) m_modified = false;
+  return built;
 }
 
-void CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName) {
-  if (m_texturesArchive == nullptr) return;
-  for (int n = 0; n < GetPageCount(); ++n) {
-    const CString source = MakePageFileName(m_mapName, n);
-    const CString target = MakePageFileName(newBaseName, n);
-    std::unique_ptr<BYTE[]> data;
-    DWORD size = 0;
-    if (!m_texturesArchive->Read(source, data, size)) return;
-    // A page file already there is replaced only by a complete new one.
+BOOL CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName) {
+  for (std::size_t n = 0; n < m_pageImages.size(); ++n) {
+    const std::vector<BYTE>& image = m_pageImages[n];
+    const CString target = MakePageFileName(newBaseName, static_cast<int>(n));
+    // A page file already there is replaced only by a complete new one, and never when it is
+    // read-only.
     const std::string hostPath = win::HostPath((folder + "\\" + target).str());
-    QSaveFile file(QString::fromStdString(hostPath));
-    const bool ok = !hostPath.empty() && file.open(QIODevice::WriteOnly) &&
-                    file.write(reinterpret_cast<const char*>(data.get()), size) == qint64{size} &&
-                    file.commit();
-    if (!ok) {
-      const int err = errno ? errno : EIO;
-      file.cancelWriting();
+    const DWORD attributes =
+        hostPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(hostPath.c_str());
+    int err = 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      err = EACCES;
+    } else {
+      QSaveFile file(QString::fromStdString(hostPath));
+      errno = 0;
+      const bool ok = !hostPath.empty() && file.open(QIODevice::WriteOnly) &&
+                      file.write(reinterpret_cast<const char*>(image.data()),
+                                 qint64(image.size())) == qint64(image.size()) &&
+                      file.commit();
+      if (!ok) {
+        err = errno ? errno : EIO;
+        file.cancelWriting();
+      }
+    }
+    if (err != 0) {
       CFileException error(CFileException::ErrnoToCause(err),
                            static_cast<LONG>(win::ErrnoToWin32(err)), hostPath.c_str());
       Error(error, "Terrain", __LINE__);
-      return;
+      return FALSE;
     }
   }
+  return TRUE;
 }

@@ -8,4 +8,5 @@ void ConnectEditBars(CModeBar& mode, CMobEditBar& mob, CLandEditBar& land, EditB
   mode.SetEditBars(&mob, &land);
   land.SetMobEditBar(&mob);
   land.SetHost(host);
+  mob.SetHost(host);
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include <QCheckBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -19,8 +20,53 @@ class ButtonWidget : public Base {
   // Qt calls this for a user click on a checkable button, before it emits clicked.
   void nextCheckState() override { m_owner->OnUserClickCheck(); }
 
- private:
   CButton* m_owner;
+};
+
+// A push-like check box or radio button drawn as the platform draws one: a raised frame when
+// it is unchecked, and when it is checked (or held down) a sunken frame over a dithered face,
+// with the picture or caption shifted one pixel right and down.
+class PushLikeWidget : public ButtonWidget<QPushButton> {
+ public:
+  using ButtonWidget::ButtonWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect all = rect();
+    const bool pushed = isChecked() || isDown();
+    const QColor face = palette().color(QPalette::Button);
+    const QColor light(0xFF, 0xFF, 0xFF), shadow(0x80, 0x80, 0x80), dark(0x00, 0x00, 0x00),
+        soft(0xDF, 0xDF, 0xDF);
+    painter.fillRect(all, face);
+    if (isChecked() && !isDown())
+      painter.fillRect(all.adjusted(2, 2, -2, -2), QBrush(light, Qt::Dense4Pattern));
+    // Outer, then inner edge: top-left colour and bottom-right colour of each.
+    const QColor edges[2][2] = {{pushed ? dark : light, pushed ? light : dark},
+                                {pushed ? shadow : soft, pushed ? soft : shadow}};
+    for (int ring = 0; ring < 2; ++ring) {
+      const QRect r = all.adjusted(ring, ring, -ring, -ring);
+      painter.setPen(edges[ring][0]);
+      painter.drawLine(r.topLeft(), r.topRight());
+      painter.drawLine(r.topLeft(), r.bottomLeft());
+      painter.setPen(edges[ring][1]);
+      painter.drawLine(r.bottomLeft(), r.bottomRight());
+      painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    const QRect inside = all.adjusted(2, 2, -2, -2);
+    painter.setClipRect(inside);
+    const QPoint shift = pushed ? QPoint(1, 1) : QPoint(0, 0);
+    const QPixmap picture = icon().pixmap(iconSize());
+    if (!icon().isNull() && !picture.isNull()) {
+      const QSize size = picture.deviceIndependentSize().toSize();
+      const QPoint at((all.width() - size.width()) / 2, (all.height() - size.height()) / 2);
+      painter.drawPixmap(at + shift, picture);
+    } else if (!text().isEmpty()) {
+      painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                     QPalette::ButtonText));
+      painter.drawText(inside.translated(shift), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+    }
+  }
 };
 
 }  // namespace
@@ -29,7 +75,9 @@ void CButton::Create(const winui::ControlTemplate& t, CWnd* parent, QWidget* sur
   const DWORD kind = t.style & BS_TYPEMASK;
   const bool pushLike = (t.style & BS_PUSHLIKE) != 0;
   QAbstractButton* w = nullptr;
-  if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || pushLike) {
+  if (pushLike && kind != BS_PUSHBUTTON && kind != BS_DEFPUSHBUTTON) {
+    w = new PushLikeWidget(this, surface);
+  } else if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON || pushLike) {
     w = new ButtonWidget<QPushButton>(this, surface);
   } else if (kind == BS_RADIOBUTTON || kind == BS_AUTORADIOBUTTON) {
     auto* radio = new ButtonWidget<QRadioButton>(this, surface);

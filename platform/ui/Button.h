@@ -2,8 +2,9 @@
 // Buttons with the class library's semantics: a user click on an automatic radio button checks
 // it, then unchecks the other visible, enabled automatic radio buttons of its dialog group, then
 // raises BN_CLICKED; a click on a checked one leaves it checked. A check set by the program
-// changes only that button and raises nothing. Push-like buttons look like push buttons;
-// BITMAP-styled buttons show their image and never their caption.
+// changes only that button and raises nothing. Push-like check boxes and radio buttons look like
+// push buttons that stay pressed while checked; BITMAP-styled buttons show their image and never
+// their caption.
 #include <QPixmap>
 
 #include "platform/ui/Resources.h"

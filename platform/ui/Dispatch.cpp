@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "platform/ui/Resources.h"
@@ -38,6 +39,11 @@ bool Dispatch(const std::function<void()>& handler) {
   } catch (const CException& e) {
     // File exceptions and the arrays' invalid-argument exception: the class library's own box.
     e.ReportError();
+    return false;
+  } catch (const std::bad_alloc&) {
+    // Memory that ran out (a file that asks for more than there is): this message is
+    // abandoned, as the class library does with its memory exception.
+    CMemoryException().ReportError();
     return false;
   } catch (...) {
     const std::exception_ptr current = std::current_exception();

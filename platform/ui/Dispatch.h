@@ -3,7 +3,8 @@
 // events, bar and dialog notifications, paints. No exception ever crosses Qt's event loop.
 //
 // - The class library's own exceptions (file exceptions from reads and writes, the invalid-argument
-//   exception of bounds-checked arrays) show their box, captioned with the application's name,
+//   exception of bounds-checked arrays) and a failed allocation (std::bad_alloc, shown as the
+//   class library's memory exception) show their box, captioned with the application's name,
 //   and the handler simply returns: the message is abandoned, the program goes on.
 // - Every other exception is the editor's fatal Error (which showed its box when it was built) or
 //   something no handler expects. The program ends at once with a failure status: nothing further

@@ -1,7 +1,9 @@
 #include "platform/win/Exception.h"
 
 #include <cstring>
+#include <string>
 
+#include "platform/win/LastError.h"
 #include "platform/win/MessageBox.h"
 
 int CException::ReportError(UINT type, UINT) const {
@@ -18,6 +20,12 @@ BOOL CException::CopyMessage(const char* text, LPSTR buffer, UINT maxChars) {
   std::memcpy(buffer, text, n);
   buffer[n] = '\0';
   return TRUE;
+}
+
+BOOL CMemoryException::GetErrorMessage(LPSTR buffer, UINT maxChars, UINT*) const {
+  std::string text = win::SystemErrorText(ERROR_NOT_ENOUGH_MEMORY);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return CopyMessage(text.c_str(), buffer, maxChars);
 }
 
 BOOL CInvalidArgException::GetErrorMessage(LPSTR buffer, UINT maxChars, UINT*) const {

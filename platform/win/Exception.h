@@ -22,6 +22,12 @@ class CException {
   static BOOL CopyMessage(const char* text, LPSTR buffer, UINT maxChars);
 };
 
+// An allocation that failed: the system's text for ERROR_NOT_ENOUGH_MEMORY.
+class CMemoryException : public CException {
+ public:
+  BOOL GetErrorMessage(LPSTR buffer, UINT maxChars, UINT* helpContext = nullptr) const override;
+};
+
 // An index or count out of range, raised by the arrays and the string class.
 class CInvalidArgException : public CException {
  public:

@@ -1,7 +1,10 @@
 // The main frame as the user meets it at start: every menu item with its enabled state and check
 // mark, the tool bar's buttons, the accelerators that reach the application's commands, the
 // status bar and the rebar's bands.
+#include <gtest/gtest.h>
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QIcon>
@@ -10,8 +13,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
-#include <gtest/gtest.h>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/CommandBars.h"
@@ -167,10 +171,39 @@ TEST_F(AppTest, BarsInTheirPlaces) {
   EXPECT_EQ(Frame().dockWidgetArea(rebarDock), Qt::RightDockWidgetArea);
   EXPECT_EQ(Frame().dockWidgetArea(treeDock), Qt::LeftDockWidgetArea);
   EXPECT_EQ(Frame().GetStatusBar().GetPaneText(0), "Ready");
-  // The bars are taller than the frame, which clips them rather than growing.
+  // The bars are taller than the frame, which keeps its size: their docks scroll.
   EXPECT_EQ(Frame().size(), QSize(1024, 768));
   EXPECT_GT(Frame().m_wndMobEditBar.GetWidget()->height(), treeDock->height());
   EXPECT_EQ(Frame().centralWidget(), &View());
+}
+
+// At 1024 x 768 the land-editing bar does not fit: it scrolls, so that the material slider and
+// swatch below the fold can be reached, and its controls stay where the template puts them.
+TEST_F(AppTest, ABarTallerThanTheFrameScrollsIntoReach) {
+  Frame().m_wndModeBar.GetDlgItemAs<CButton>(1192)->Click();  // map editing
+  QCoreApplication::processEvents();
+  QWidget* bar = Frame().m_wndLandEditBar.GetWidget();
+  QScrollArea* scroller = nullptr;
+  for (QWidget* w = bar; w && !scroller; w = w->parentWidget())
+    scroller = qobject_cast<QScrollArea*>(w);
+  ASSERT_NE(scroller, nullptr);
+  QWidget* viewport = scroller->viewport();
+  ASSERT_GT(viewport->height(), 0);
+  QWidget* slider = Frame().m_wndLandEditBar.GetDlgItem(1113)->GetWidget();
+  QWidget* swatch = Frame().m_wndLandEditBar.GetDlgItem(1146)->GetWidget();
+  const QPoint sliderInBar = slider->pos(), swatchInBar = swatch->pos();
+  auto shown = [&](QWidget* w) {
+    return viewport->rect().contains(QRect(w->mapTo(viewport, QPoint(0, 0)), w->size()));
+  };
+  EXPECT_FALSE(shown(swatch)) << "below the frame's bottom at first";
+  EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+  scroller->ensureWidgetVisible(swatch);
+  EXPECT_TRUE(shown(swatch));
+  EXPECT_TRUE(shown(slider));
+  EXPECT_EQ(slider->pos(), sliderInBar);
+  EXPECT_EQ(swatch->pos(), swatchInBar);
+  EXPECT_EQ(bar->size(), Frame().m_wndLandEditBar.GetTemplateSize());
+  EXPECT_EQ(Frame().size(), QSize(1024, 768));
 }
 
 // Ctrl+N is the class library's New: the document's new step and a rebuilt title, the terrain

@@ -1,25 +1,32 @@
 // The map commands of the running editor: Open Mpr, Load Mpr, Save Mpr, Save Mpr As, New Terrain
 // and the two terrain draw switches, over real files.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <regex>
 
+#include "app/GameFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/win/Paths.h"
+#include "services/Registry.h"
 #include "terrain/MenuChecks.h"
 #include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/MapBuilder.h"
+#include "tests/support/MmpBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
@@ -107,17 +114,38 @@ TEST_F(AppTest, OpenMprOfEmptyOrUnreadableFilesKeepsAnEmptyTerrain) {
   EXPECT_EQ(ReadBytes(folder + "/junk.mpr"), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST_F(AppTest, OpenMprWithoutTheGameArchivesEndsTheProgram) {
+// A game folder without its archives ends Open Mpr after the reader's box, not the program: the
+// map made meanwhile stays, and the next Open Mpr takes a game folder stored since.
+TEST_F(AppTest, OpenMprWithoutTheGameArchivesEndsOnlyTheCommand) {
+  const auto previous = CDialog::SetModalRunner(NewTerrainAnswer("kept", "1", "1"));
+  Execute(kNewTerrain);
+  CDialog::SetModalRunner(previous);
+  CTerrain* kept = Doc().GetLoadedTerrain();
+  ASSERT_NE(kept, nullptr);
   QDir(QString::fromStdString(m_game + "/res")).removeRecursively();
   int status = -1;
-  const auto previous = winui::SetFatalExit([&](int s) { status = s; });
+  const auto previousExit = winui::SetFatalExit([&](int s) { status = s; });
   ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
   Execute(kOpenMpr);
-  winui::SetFatalExit(previous);
-  EXPECT_EQ(status, winui::kFatalExitStatus);
+  EXPECT_EQ(status, -1);
   EXPECT_EQ(FileDialogsShown(), 0);
   ASSERT_EQ(Boxes().Boxes().size(), 1u);
   EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+  EXPECT_EQ(Doc().GetLoadedTerrain(), kept);
+
+  const std::string game = TempDir();
+  QDir().mkpath(QString::fromStdString(game + "/res"));
+  for (const char* name : {"figures.res", "textures.res", "redress.res"})
+    WriteBytes(game + "/res/" + name, BuildArchive({}));
+  WriteRegistryString(HKEY_CURRENT_USER, kProgramKey, "PATH_VH", game.c_str());
+  Boxes().Clear();
+  Execute(kOpenMpr);
+  winui::SetFatalExit(previousExit);
+  EXPECT_EQ(status, -1);
+  EXPECT_EQ(FileDialogsShown(), 1);
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  EXPECT_EQ(Doc().GetLoadedTerrain()->GetMapName(), "m1");
+  for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 // The page lives in the game's textures archive, from which Save As copies it beside the new map.
@@ -223,16 +251,17 @@ TEST_F(AppTest, NewTerrainMakesAFlatMapThatSaveAsKeeps) {
   EXPECT_TRUE(HasBox("File exception error", ""));
   EXPECT_EQ(Doc().GetLoadedTerrain(), terrain);
 
-  // Its page is not in the game's archive: the user puts one beside the map.
+  // Its default page is in no archive: Save As writes it beside the map.
   const std::string folder = TempDir();
-  WriteBytes(folder + "/" + PageName("fresh", 0), MmpPage(64, 0xFF00FF00));
-  ChooseFile(folder + "/fresh.mpr");
-  Execute(kSaveMprAs);
   ChooseFile(folder + "/fresh.mpr");
   Boxes().Clear();
+  Execute(kSaveMprAs);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/" + PageName("fresh", 0))));
+  ChooseFile(folder + "/fresh.mpr");
   Execute(kOpenMpr);
   ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
   EXPECT_EQ(Doc().GetLoadedTerrain()->GetSectorCount(), 6);
+  for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST_F(AppTest, TerrainSwitchesActOnlyWithATerrain) {
@@ -248,6 +277,56 @@ TEST_F(AppTest, TerrainSwitchesActOnlyWithATerrain) {
   Execute(CMenuChecks::kLand);
   Execute(CMenuChecks::kLand);
   EXPECT_TRUE(bars.IsChecked(CMenuChecks::kLand));
+}
+
+// Memory that runs out while a map is read ends Open Mpr with the system's box, not the program.
+// The address space is limited in a child process, so that the page's 256 MB cannot be had.
+TEST_F(AppTest, RunningOutOfMemoryWhileReadingEndsOnlyTheCommand) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#endif
+#endif
+  const std::string folder = TempDir();
+  const std::string map = WriteMap(folder, "big", 1, 1, 0xFFFF0000);
+  // An 8192 x 8192 packed page of runs of zero bytes: 144 bytes that unpack to 256 MB.
+  MmpSpec spec;
+  spec.width = spec.height = 8192;
+  spec.format = kMmpPNT3;
+  ByteBuilder runs;
+  for (int i = 0; i < 16; ++i) runs.U32(0x00FFFFFF);
+  runs.U32(16);
+  WriteBytes(folder + "/" + PageName("big", 0), BuildMmp(spec, runs.bytes()));
+  const auto previous = CDialog::SetModalRunner(NewTerrainAnswer("kept", "1", "1"));
+  Execute(kNewTerrain);
+  CDialog::SetModalRunner(previous);
+  ChooseFile(map);
+  Boxes().Clear();
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::ifstream status("/proc/self/statm");
+    std::size_t pages = 0;
+    status >> pages;
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+    const rlimit rl{limit, limit};
+    int exitCode = 10;
+    if (::setrlimit(RLIMIT_AS, &rl) == 0) {
+      const auto previousExit = winui::SetFatalExit([](int) { ::_exit(11); });
+      Execute(kOpenMpr);
+      winui::SetFatalExit(previousExit);
+      const bool boxed = Boxes().Boxes().size() == 1 &&
+                         Boxes().Boxes()[0].text == "Not enough memory is available.";
+      exitCode = boxed && Doc().GetTerrain() && !Doc().GetLoadedTerrain() ? 0 : 12;
+    }
+    ::_exit(exitCode);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the program ended, 12: no such box";
 }
 
 }  // namespace

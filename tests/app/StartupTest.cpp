@@ -1,14 +1,16 @@
 // Start-up and exit of the application object: the command line, the title, the copy buffer.
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <fstream>
 #include <functional>
 
 #include "app/FixedFiles.h"
 #include "platform/win/Paths.h"
 #include "services/Error.h"
+#include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
+#include "tests/support/ArchiveBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace lwtest {
@@ -19,32 +21,50 @@ class StartupTest : public AppTest {
   StartupTest() { startNow = false; }
 };
 
-// A file named on the command line is opened and not read: the document takes its name.
-TEST_F(StartupTest, CommandLineFileNamesTheDocument) {
-  const std::string map = WriteMap(TempDir(), "m7", 1, 1, 0xFFFF0000);
-  Start({map});
-  EXPECT_EQ(Title(), "m7.mpr - VH Level Editor");
-  EXPECT_EQ(Doc().GetTerrain(), nullptr);
-  EXPECT_NE(Doc().GetMenuChecks(), nullptr);
-  EXPECT_TRUE(Boxes().Boxes().empty());
-}
-
-TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedFailsTheStart) {
-  m_app = std::make_unique<CLandwrightApp>();
-  EXPECT_FALSE(m_app->InitInstance({"landwright", QString::fromStdString(TempDir() + "/no.mpr")}));
-  ASSERT_EQ(Boxes().Boxes().size(), 1u);
-  EXPECT_EQ(Boxes().Boxes()[0].caption, "Landwright");
-  EXPECT_EQ(m_app->GetMainFrame(), nullptr) << "no window was made";
+// A map named on the command line is opened as Open Mpr opens one; what cannot be opened shows
+// Open Mpr's box and the editor runs on with an empty document, its caption naming no file.
+TEST_F(StartupTest, CommandLineMapIsOpenedAndAFailureKeepsTheEditorRunning) {
+  const std::string folder = TempDir();
+  const std::string map = WriteMap(folder, "m7", 1, 1, 0xFFFF0000);
+  WriteBytes(folder + "/junk.mpr", {1, 2, 3, 4});
+  struct Case {
+    std::string argument;
+    const char* caption;  // of the one box, none when empty
+    const char* title;
+  } cases[] = {{map, "", "m7.mpr  VH Rover Izover"},
+               {folder, "File exception error", "Untitled - VH Level Editor"},
+               {folder + "/none.mpr", "File exception error", "Untitled - VH Level Editor"},
+               {folder + "/junk.mpr", "Error", "Untitled - VH Level Editor"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    Boxes().Clear();
+    Start({c.argument});
+    ASSERT_NE(m_app->GetMainFrame(), nullptr);
+    EXPECT_EQ(Title(), c.title);
+    const bool loaded = std::string(c.caption).empty();
+    EXPECT_EQ(Doc().GetLoadedTerrain() != nullptr, loaded);
+    if (loaded) {
+      EXPECT_EQ(Doc().GetLoadedTerrain()->GetMapName(), "m7");
+      EXPECT_TRUE(Boxes().Boxes().empty());
+    } else {
+      ASSERT_EQ(Boxes().Boxes().size(), 1u);
+      EXPECT_EQ(Boxes().Boxes()[0].caption, c.caption);
+    }
+    EXPECT_NE(Doc().GetMenuChecks(), nullptr);
+    m_app->ExitInstance();
+    m_app.reset();
+  }
 }
 
 // A start that fails still runs ExitInstance once, and the program ends with a failure status.
 TEST_F(StartupTest, FailedStartExitsThroughExitInstance) {
   const std::string copy = win::HostPath(kCopyBufferFile);
   std::ofstream(copy) << "block";
+  WriteRegistryDefaultInstall();
   m_app = std::make_unique<CLandwrightApp>();
-  EXPECT_EQ(m_app->Run({"landwright", QString::fromStdString(TempDir() + "/no.mpr")}), 1);
+  m_app->SetSettingsDialogRunner([](CString&) { return IDCANCEL; });
+  EXPECT_EQ(m_app->Run({"landwright"}), 1);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(copy)));
-  EXPECT_EQ(m_app->GetMainFrame(), nullptr);
 }
 
 TEST_F(StartupTest, CancelInSettingsEndsTheStartAfterTheWindowWasShown) {

@@ -482,5 +482,30 @@ TEST_F(ViewInput, TheTextureToolPaintsTheChosenTileAndTheEyedropperTakesOne) {
   EXPECT_EQ(Frame().m_wndLandEditBar.GetChosenTile(), 9);
 }
 
+// A chosen tile on a page past the map's pages paints nothing, and its invalid-argument box
+// comes once per button press, not with every mouse move.
+TEST_F(ViewInput, ATileOnAMissingPageIsRefusedOncePerPress) {
+  OpenMap(1, 1);
+  LookAt(16, 16);
+  LandTool(landbutton::kLand, landbutton::kTextureTile);
+  CTerrain& terrain = *Doc().GetLoadedTerrain();
+  Frame().m_wndLandEditBar.GetDlgItemAs<CSliderCtrl>(1109)->SetPos(3);
+  Frame().m_wndLandEditBar.SetChosenTile(9);
+  Boxes().Clear();
+  auto refusals = [] {
+    int n = 0;
+    for (const auto& box : Boxes().Boxes()) n += box.caption == "Landwright";
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) Move(Centre() + QPoint(i, 0));
+  EXPECT_EQ(refusals(), 1);
+  Press(Centre(), Qt::LeftButton);
+  for (int i = 0; i < 3; ++i) Move(Centre() + QPoint(0, i), Qt::LeftButton);
+  Release(Centre(), Qt::LeftButton);
+  EXPECT_EQ(refusals(), 2);
+  EXPECT_EQ(Boxes().Boxes().size(), 2u);
+  for (int t = 0; t < 256; ++t) EXPECT_EQ(terrain.GetSector(0).landTiles[t].page, 0u) << t;
+}
+
 }  // namespace
 }  // namespace lwtest

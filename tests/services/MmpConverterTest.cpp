@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "services/MmpConverter.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/DdsBuilder.h"
 #include "tests/support/MmpBuilder.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -230,6 +232,57 @@ Bytes DecodeWithPil(const std::string& path, std::string& why) {
   }
   const QByteArray raw = QByteArray::fromHex(p.readAllStandardOutput());
   return Bytes(raw.begin(), raw.end());
+}
+
+// A DDS page (the program's default page) made into an .mmp image converts back to the same
+// description and pixels; what the .mmp header cannot name is refused.
+TEST(MmpConverter, DdsPagesBecomeMmpImagesThatConvertBack) {
+  using lwtest::BuildDds;
+  using lwtest::DdsSpec;
+  auto u32 = [](const Bytes& b, std::size_t at) {
+    std::uint32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+  };
+  const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  struct Case {
+    const char* name;
+    DdsSpec spec;
+  } cases[] = {
+      {"8888", {2, 2, 0, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+      {"4444", {2, 4, 0, 0x41, 0, 16, 0x0F00, 0x00F0, 0x000F, 0xF000}},
+      {"5551", {2, 4, 0, 0x40, 0, 16, 0x7C00, 0x03E0, 0x001F, 0}},
+      {"5650", {2, 4, 2, 0x40, 0, 16, 0xF800, 0x07E0, 0x001F, 0}},
+      {"DXT1", {4, 4, 3, 0x4, lwtest::FourCC("DXT1"), 0, 0, 0, 0, 0}},
+      {"DXT3", {4, 4, 0, 0x4, lwtest::FourCC("DXT3"), 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes dds = BuildDds(c.spec, pixels);
+    std::vector<BYTE> mmp;
+    ASSERT_TRUE(CMmpConverter::MakeMmpImage(dds.data(), dds.size(), mmp));
+    EXPECT_EQ(mmp.size(), CMmpConverter::kHeaderSize + pixels.size());
+    const Bytes back = Convert(Bytes(mmp.begin(), mmp.end()));
+    ASSERT_EQ(back.size(), dds.size());
+    for (std::size_t field : {kFlags, kHeight, kWidth, kMipCount, kPfFlags, kFourCC, kBitCount,
+                              kRed, kGreen, kBlue, kAlpha})
+      EXPECT_EQ(u32(back, field), u32(dds, field)) << "field at " << field;
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), back.begin() + 128));
+  }
+  DdsSpec rgb24{2, 2, 0, 0x40, 0, 24, 0xFF0000, 0xFF00, 0xFF, 0};
+  DdsSpec dxt5{4, 4, 0, 0x4, lwtest::FourCC("DXT5"), 0, 0, 0, 0, 0};
+  DdsSpec none{4, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  Bytes wrongMagic = BuildDds({}, pixels);
+  wrongMagic[0] = 'X';
+  Bytes cut = BuildDds({}, {});
+  cut.pop_back();
+  const Bytes refused[] = {BuildDds(rgb24, pixels), BuildDds(dxt5, pixels), BuildDds(none, pixels),
+                           wrongMagic, cut};
+  for (const Bytes& dds : refused) {
+    SCOPED_TRACE(&dds - refused);
+    std::vector<BYTE> mmp;
+    EXPECT_FALSE(CMmpConverter::MakeMmpImage(dds.data(), dds.size(), mmp));
+  }
 }
 
 TEST(MmpConverter, AnIndependentDdsReaderSeesTheSamePixels) {

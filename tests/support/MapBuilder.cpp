@@ -84,10 +84,14 @@ std::vector<std::uint8_t> MapArchive(const std::string& map, const MapSpec& spec
 }
 
 std::vector<std::uint8_t> MmpPage(std::uint32_t side, std::uint32_t argb) {
+  return MmpPage(side, std::vector<std::uint32_t>(std::size_t(side) * side, argb));
+}
+
+std::vector<std::uint8_t> MmpPage(std::uint32_t side, const std::vector<std::uint32_t>& argb) {
   ByteBuilder b;
   b.U32(0x4D4D5000).U32(side).U32(side).U32(1).U32(0x8888).U32(32).U32(0xFF000000);
   b.Zeros(8).U32(0x00FF0000).Zeros(8).U32(0x0000FF00).Zeros(8).U32(0x000000FF).Zeros(12);
-  for (std::uint32_t i = 0; i < side * side; ++i) b.U32(argb);
+  for (std::uint32_t pixel : argb) b.U32(pixel);
   return b.bytes();
 }
 

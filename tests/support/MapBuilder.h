@@ -60,6 +60,8 @@ std::vector<std::uint8_t> MapArchive(const std::string& map, const MapSpec& spec
 
 // An uncompressed 0x8888 .mmp page of side x side pixels, every pixel the given ARGB word.
 std::vector<std::uint8_t> MmpPage(std::uint32_t side, std::uint32_t argb);
+// The same with one ARGB value per pixel, rows from the top.
+std::vector<std::uint8_t> MmpPage(std::uint32_t side, const std::vector<std::uint32_t>& argb);
 // A 32-bit A8R8G8B8 DDS file of side x side pixels, top row first (what the default texture page
 // is).
 std::vector<std::uint8_t> DdsImage(std::uint32_t side, const std::vector<std::uint32_t>& argb);

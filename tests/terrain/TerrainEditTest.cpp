@@ -1,5 +1,6 @@
 // Height, tile, water and sector editing on hand-made heights.
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -371,6 +372,51 @@ TEST_F(TerrainEdit, NearbySeamMatchingEqualsMatchingEverySeam) {
       ASSERT_EQ(Heights(*reference, s), Heights(*terrain, s)) << "step " << step << " sector " << s;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every edit marks the map as holding unsaved edits; a load, a new map and a save clear it.
+TEST_F(TerrainEdit, EveryEditMarksTheMapAndASaveClearsIt) {
+  const D3DXVECTOR3 over1(40, 10, 300);
+  const D3DXVECTOR3 spot(3, 4, 0.5f);
+  const std::pair<const char*, std::function<void(CTerrain&)>> edits[] = {
+      {"tile raise", [](CTerrain& t) { t.RaiseTile(0, 3, 0.5f, LandSurface); }},
+      {"cell raise", [](CTerrain& t) { t.RaiseCell(0, 3, 1, -0.5f, LandSurface); }},
+      {"vertex raise", [](CTerrain& t) { t.RaiseVertex(1, 40, 0.5f, LandSurface); }},
+      {"vertex move", [&](CTerrain& t) { t.SetVertexPosition(0, 40, &spot, LandSurface); }},
+      {"tile paint", [](CTerrain& t) { t.SetTile(0, 7, 0, 5, 0, LandSurface); }},
+      {"water", [&](CTerrain& t) { t.AddWater(&over1, &kDown, LandSurface); }},
+      {"tile type", [](CTerrain& t) { t.SetTileType(2, 9); }},
+      {"material", [](CTerrain& t) { t.SetMaterialColour(0, 1, 0, 0, 1); }},
+  };
+  MapSpec spec;
+  spec.materials.resize(1);
+  for (std::uint32_t i = 0; i < 64; ++i) spec.tileTypes.push_back(i);
+  const std::vector<std::uint8_t> map = FlatMap(2, 1, spec);
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    folder = TempDir();
+    path = folder + "/m1.mpr";
+    WriteBytes(path, map);
+    WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+    ASSERT_TRUE(LoadPath(path)) << ::testing::PrintToString(BoxTexts());
+    EXPECT_FALSE(terrain->IsModified());
+    edit(*terrain);
+    EXPECT_TRUE(terrain->IsModified());
+    ASSERT_TRUE(terrain->Save(CString(path), FALSE));
+    EXPECT_FALSE(terrain->IsModified());
+  }
+  // Picks, outlines, previews and the sector selection change nothing that is saved.
+  Make(2, 1);
+  EXPECT_FALSE(terrain->IsModified());
+  CArray<BrushHit> hits = SelectAt(40, 10, 3);
+  terrain->ToggleSectorSelection(&over1, &kDown, LandSurface);
+  terrain->OutlineSector(&over1, &kDown, LandSurface);
+  terrain->PreviewTileBrush(0, 7, 0, 5, LandSurface);
+  EXPECT_FALSE(terrain->IsModified());
 }
 
 }  // namespace

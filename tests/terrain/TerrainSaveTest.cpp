@@ -1,6 +1,7 @@
 // Saving maps: exact bytes against the tests' own builder, unchanged round trips, the page
 // export, and failures that leave the map being replaced as it was.
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,22 +117,27 @@ TEST_F(TerrainSave, UnchangedMapKeepsItsEntries) {
   }
 }
 
-TEST_F(TerrainSave, SaveAsExportsThePagesUnderTheNewName) {
+// Every page goes under the new name, whether it was read from the textures archive or from
+// beside the map, and a new map's default page too.
+TEST_F(TerrainSave, SaveAsExportsEveryPageUnderTheNewName) {
   MapSpec spec;
   spec.pageCount = 3;
   spec.tileCount = 192;
   spec.sectorsX = 2;
-  // The archive holds only the first two pages: the export stops at the third, silently.
   SetTextures({{"m1000.mmp", MmpPage(8, 0xFF112233)}, {"m1001.mmp", MmpPage(8, 0xFF445566)}});
   folder = TempDir();
   WriteBytes(folder + "/m1002.mmp", MmpPage(8, 0xFF778899));
   WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, std::vector<SectorSpec>(2)));
   ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
+  // What was read is written, even when the files it came from have gone meanwhile.
+  fs::remove(folder + "/m1002.mmp");
   const std::string out = TempDir();
   ASSERT_TRUE(terrain->Save(CString(out + "/m2.mpr"), TRUE));
   EXPECT_TRUE(Boxes().Boxes().empty()) << PrintToString(BoxTexts());
-  EXPECT_EQ(FolderNames(out), std::vector<std::string>({"m2.mpr", "m2000.mmp", "m2001.mmp"}));
+  EXPECT_EQ(FolderNames(out),
+            std::vector<std::string>({"m2.mpr", "m2000.mmp", "m2001.mmp", "m2002.mmp"}));
   EXPECT_EQ(ReadBytes(out + "/m2001.mmp"), MmpPage(8, 0xFF445566));
+  EXPECT_EQ(ReadBytes(out + "/m2002.mmp"), MmpPage(8, 0xFF778899));
   Entries saved = ArchiveEntries(out + "/m2.mpr");
   std::sort(saved.begin(), saved.end());
   ASSERT_EQ(saved.size(), 3u);
@@ -139,6 +145,80 @@ TEST_F(TerrainSave, SaveAsExportsThePagesUnderTheNewName) {
   EXPECT_EQ(saved[1].first, "m2000000.sec");
   EXPECT_EQ(saved[2].first, "m2001000.sec");
   EXPECT_EQ(terrain->GetMapPath(), CString(folder + "/m1.mpr"));
+
+  // A page that cannot be written ends the save before the map is written.
+  const std::string blocked = TempDir();
+  fs::create_directory(blocked + "/m3001.mmp");
+  Boxes().Clear();
+  EXPECT_FALSE(terrain->Save(CString(blocked + "/m3.mpr"), TRUE));
+  EXPECT_FALSE(Boxes().Boxes().empty());
+  EXPECT_FALSE(fs::exists(blocked + "/m3.mpr"));
+}
+
+std::vector<std::uint8_t> PagePixels(CTerrain& terrain, int page) {
+  IDirect3DTexture9* texture = terrain.GetPage(page);
+  D3DSURFACE_DESC desc{};
+  D3DLOCKED_RECT locked{};
+  if (texture == nullptr || FAILED(texture->GetLevelDesc(0, &desc)) ||
+      FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY)))
+    return {};
+  const auto* bytes = static_cast<const std::uint8_t*>(locked.pBits);
+  std::vector<std::uint8_t> pixels(bytes, bytes + std::size_t(locked.Pitch) * desc.Height);
+  texture->UnlockRect(0);
+  return pixels;
+}
+
+TEST_F(TerrainSave, NewMapSavedAsReopensWithItsHeightsAndPage) {
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("fresh", 2, 1));
+  terrain->RaiseTile(1, 17, 3.5f, LandSurface);
+  const std::vector<TerrainVertex> raised = Vertices(1, LandSurface);
+  const std::vector<std::uint8_t> page = PagePixels(*terrain, 0);
+  ASSERT_FALSE(page.empty());
+  folder = TempDir();
+  ASSERT_TRUE(terrain->Save(CString(folder + "/made.mpr"), TRUE)) << PrintToString(BoxTexts());
+  ASSERT_TRUE(fs::exists(folder + "/made000.mmp"));
+
+  ASSERT_TRUE(LoadPath(folder + "/made.mpr")) << PrintToString(BoxTexts());
+  const std::vector<TerrainVertex> loaded = Vertices(1, LandSurface);
+  for (int i = 0; i < kSectorVertices; ++i) EXPECT_NEAR(loaded[i].z, raised[i].z, 1e-3f) << i;
+  EXPECT_EQ(PagePixels(*terrain, 0), page);
+  EXPECT_TRUE(Boxes().Boxes().empty()) << PrintToString(BoxTexts());
+}
+
+// A map without its owner's write bit is not replaced, also when root saves it; a writable one
+// keeps its mode and only its contents change.
+TEST_F(TerrainSave, ReadOnlyMapIsRefusedAndAWritableOneKeepsItsMode) {
+  folder = TempDir();
+  const std::vector<std::uint8_t> old = FlatMap(1, 1);
+  const std::string locked = folder + "/locked.mpr";
+  const std::string open = folder + "/open.mpr";
+  WriteBytes(locked, old);
+  WriteBytes(open, old);
+  fs::permissions(locked, fs::perms(0444));
+  fs::permissions(open, fs::perms(0640));
+  struct stat before {};
+  ASSERT_EQ(::stat(locked.c_str(), &before), 0);
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("m1", 2, 2));
+
+  EXPECT_FALSE(terrain->Save(CString(locked), FALSE));
+  ASSERT_EQ(Boxes().Boxes().size(), 1u) << PrintToString(BoxTexts());
+  EXPECT_NE(Boxes().Boxes()[0].text.find("Access is denied."), std::string::npos)
+      << Boxes().Boxes()[0].text;
+  struct stat after {};
+  ASSERT_EQ(::stat(locked.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 07777, 0444u);
+  EXPECT_EQ(ReadBytes(locked), old);
+
+  Boxes().Clear();
+  EXPECT_TRUE(terrain->Save(CString(open), FALSE)) << PrintToString(BoxTexts());
+  ASSERT_EQ(::stat(open.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_NE(ReadBytes(open), old);
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>({"locked.mpr", "open.mpr"}));
+  fs::permissions(locked, fs::perms(0644));
 }
 
 // Land raised through the layer lock above the maximum height the map was read with is saved

@@ -30,6 +30,8 @@ namespace lwtest {
 class FakeEditHost : public EditBarsHost {
  public:
   CTerrain* GetLoadedTerrain() override { return terrain; }
+  Mob* GetMob() const override { return mob; }
+  IDirect3DDevice9* GetDevice() override { return device; }
   CString GetGamePath() override { return CString(gamePath); }
   void RenderView() override { ++frames; }
   void StoreTileType(int index, int type) override { storedTypes.emplace_back(index, type); }
@@ -38,6 +40,8 @@ class FakeEditHost : public EditBarsHost {
   }
 
   CTerrain* terrain = nullptr;
+  Mob* mob = nullptr;
+  IDirect3DDevice9* device = nullptr;
   std::string gamePath;
   int frames = 0;
   std::vector<std::pair<int, int>> storedTypes;

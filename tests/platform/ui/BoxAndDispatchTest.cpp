@@ -125,10 +125,12 @@ TEST(Dispatch, ClassLibraryExceptionsShowTheirBoxAndTheProgramGoesOn) {
     CArray<int> a;
     a.GetAt(3);
   }));
+  EXPECT_FALSE(winui::Dispatch([] { throw std::bad_alloc(); }));
   EXPECT_TRUE(winui::Dispatch([] {}));
-  ASSERT_EQ(lwtest::Boxes().Boxes().size(), 2u);
+  ASSERT_EQ(lwtest::Boxes().Boxes().size(), 3u);
   for (const auto& box : lwtest::Boxes().Boxes()) EXPECT_EQ(box.caption, "Landwright");
   EXPECT_NE(lwtest::Boxes().Boxes()[0].text.find("map.mpr"), std::string::npos);
+  EXPECT_EQ(lwtest::Boxes().Boxes()[2].text, "Not enough memory is available.");
 }
 
 TEST(Dispatch, RegisteredRecognisersShowTheirText) {

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Styles.h"
 #include "tests/platform/ui/UiTestSupport.h"
 #include "tests/support/TestEnvironment.h"
-
-#include <QImage>
-#include <cstdlib>
 
 using uitest::BarFixture;
 using uitest::Event;
@@ -108,6 +109,43 @@ TEST(Buttons, BitmapButtonsNeverShowTheirCaptionAndMissingFilesAreQuiet) {
   EXPECT_TRUE(lwtest::Boxes().Boxes().empty());
   mob->Click();
   EXPECT_EQ(mob->GetCheck(), BST_CHECKED);  // still works without a picture
+}
+
+// A checked push-like bitmap button looks pressed: its frame is sunken (dark top-left, light
+// bottom-right, the reverse of the raised frame) and its picture lies one pixel right and down.
+TEST(Buttons, CheckedPushLikeButtonsLookPressed) {
+  BarFixture f(162);
+  auto* mob = f.bar.GetDlgItemAs<CButton>(1190);
+  QPixmap picture(12, 10);
+  picture.fill(Qt::blue);
+  {
+    QPainter painter(&picture);
+    painter.fillRect(3, 2, 1, 1, Qt::red);
+  }
+  mob->SetBitmap(picture);
+  QWidget* w = mob->GetWidget();
+  ASSERT_GT(w->width(), picture.width() + 4);
+  auto shot = [&](int check) {
+    mob->SetCheck(check);
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  auto marker = [](const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) == qRgb(255, 0, 0)) return QPoint(x, y);
+    return QPoint(-1, -1);
+  };
+  const QImage up = shot(BST_UNCHECKED), down = shot(BST_CHECKED);
+  ASSERT_EQ(up.size(), down.size());
+  const QPoint corner(up.width() - 1, up.height() - 1);
+  EXPECT_GT(qGray(up.pixel(0, 0)), 200);
+  EXPECT_LT(qGray(up.pixel(corner)), 60);
+  EXPECT_LT(qGray(down.pixel(0, 0)), 60);
+  EXPECT_GT(qGray(down.pixel(corner)), 200);
+  ASSERT_NE(marker(up), QPoint(-1, -1));
+  EXPECT_EQ(marker(down), marker(up) + QPoint(1, 1));
+  EXPECT_NE(up, down);
+  EXPECT_EQ(shot(BST_UNCHECKED), up);
 }
 
 TEST(Buttons, AutoCheckBoxToggles) {

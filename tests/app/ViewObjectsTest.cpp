@@ -1,0 +1,204 @@
+// The object tools of the running editor through real Qt mouse, wheel and key events on the view,
+// with the recording device: pick an object, drag it over the ground, lock it, turn it, undo.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "mob/Mob.h"
+#include "mob/MobObjects.h"
+#include "platform/ui/Button.h"
+#include "render/Camera.h"
+#include "tests/app/AppFixture.h"
+#include "tests/mob/MobFixture.h"
+#include "tests/support/TestEnvironment.h"
+#include "ui/EditModes.h"
+
+namespace lwtest {
+namespace {
+
+constexpr UINT kOpenMpr = 32780;
+
+class ViewObjects : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // The game's figures: the model "box" of one quad part, 4 units on a side.
+    FigureSpec big = QuadFigure();
+    for (auto& p : big.positions)
+      for (auto& v : p) v = FigVec3{v.x * 4, v.y * 4, v.z};
+    for (auto& m : big.boxMax) m = FigVec3{4, 4, 1};
+    WriteBytes(m_game + "/res/figures.res",
+               BuildArchive(ModelMembers("box", {{"bd", ""}}, {{"bd", BuildFigure(big)}})));
+    const std::string map = WriteMap(TempDir(), "m1", 2, 2, 0xFF808080);
+    ChooseFile(map);
+    ASSERT_TRUE(Execute(kOpenMpr));
+    ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+    // One object at (20, 20) and a unit at (40, 20), the camera above them.
+    MobFileSpec spec;
+    ObjectSpec object;
+    object.world.id = 1;
+    object.world.position = {20, 20, 0};
+    spec.blocks.push_back(ObjectBlock(object));
+    UnitSpec unit;
+    unit.world.id = 2;
+    unit.world.position = {40, 20, 0};
+    spec.blocks.push_back(ObjectBlock(unit));
+    const Bytes8 file = BuildMobFile(spec);
+    ASSERT_TRUE(Objects().LoadImage(file.data(), file.size(), "level.mob", "level.mob"));
+    CMapCamera* camera = View().GetCamera();
+    camera->SetView(32, 0, 40, 32, 24, 0, 0, 0, 1);
+    View().GetDevice()->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
+    Frame().m_wndMobEditBar.GetDlgItemAs<CButton>(mobbutton::kObject)->Click();
+  }
+
+  Mob& Objects() { return *Doc().GetMob(); }
+  WorldObject& World(DWORD id) { return *Objects().GetEntry(id)->GetWorldObject(); }
+
+  // Where a ground point shows in the view.
+  QPoint Screen(const D3DXVECTOR3& at) {
+    const CMapCamera* camera = View().GetCamera();
+    D3DXMATRIX both;
+    D3DXMatrixMultiply(&both, &camera->GetViewMatrix(), &camera->GetProjectionMatrix());
+    D3DXVECTOR3 clip;
+    D3DXVec3TransformCoord(&clip, &at, &both);
+    return QPoint(int(std::lround((clip.x + 1) / 2 * View().width())),
+                  int(std::lround((1 - clip.y) / 2 * View().height())));
+  }
+  void Send(QEvent& event) { QCoreApplication::sendEvent(&View(), &event); }
+  void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(View().mapToGlobal(at)), button, buttons,
+                  Qt::NoModifier);
+    e.setTimestamp(m_time += 1000);
+    Send(e);
+  }
+  void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+  void Drag(QPoint to) { Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
+  void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+  void Key(int key) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    Send(down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    Send(up);
+  }
+  void Wheel(int delta) {
+    const QPoint at(View().width() / 2, View().height() / 2);
+    QWheelEvent e(QPointF(at), QPointF(View().mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    Send(e);
+  }
+  // Where the last frame drew the figure of an object (its translation), if it did.
+  bool DrawnAt(const D3DXVECTOR3& at) {
+    for (const D3DDrawRecord& d : Recorder().draws) {
+      if (d.fvf != kFigureVertexFvf) continue;
+      if (std::fabs(d.state.world._41 - at.x) < 1e-3f &&
+          std::fabs(d.state.world._42 - at.y) < 1e-3f)
+        return true;
+    }
+    return false;
+  }
+
+  std::uint64_t m_time = 0;
+};
+
+TEST_F(ViewObjects, PickDragAndUndo) {
+  const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
+  Recorder().draws.clear();
+  Press(object);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  EXPECT_STREQ(View().GetObjectInfo(), "<object  ID=1> <X=20.00 Y=20.00 Z=0.00 Height=0.00>");
+  EXPECT_EQ(Objects().GetUndoList().size(), 1u);
+  EXPECT_TRUE(DrawnAt(D3DXVECTOR3(20, 20, 0)));
+
+  // The drag puts the object on the ground point under the mouse, one step per movement.
+  const QPoint target = Screen(D3DXVECTOR3(28, 26, 0));
+  Recorder().draws.clear();
+  Drag(target);
+  const D3DXVECTOR3 moved = World(1).position;
+  EXPECT_NEAR(moved.x, 28, 0.2);
+  EXPECT_NEAR(moved.y, 26, 0.2);
+  EXPECT_EQ(moved.z, 0.0f);
+  EXPECT_TRUE(DrawnAt(moved));
+  EXPECT_STRNE(View().GetObjectInfo(), "<object  ID=1> <X=20.00 Y=20.00 Z=0.00 Height=0.00>");
+  Release(target);
+  EXPECT_TRUE(Objects().IsModified());
+
+  // Undo takes the pick's record back.
+  ASSERT_TRUE(Objects().UndoLastRecord());
+  Recorder().draws.clear();
+  View().Render();
+  EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));
+  EXPECT_TRUE(DrawnAt(D3DXVECTOR3(20, 20, 0)));
+}
+
+TEST_F(ViewObjects, TheLKeyLocksAgainstDraggingAndUUnlocks) {
+  Press(Screen(D3DXVECTOR3(42, 22, 0)));
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(2));
+  Key(Qt::Key_L);
+  Drag(Screen(D3DXVECTOR3(30, 30, 0)));
+  EXPECT_EQ(World(2).position, D3DXVECTOR3(40, 20, 0));
+  Key(Qt::Key_U);
+  Drag(Screen(D3DXVECTOR3(30, 30, 0)));
+  EXPECT_NEAR(World(2).position.x, 30, 0.2);
+  // The unit's guard position follows it.
+  UnitLogic& logic = Objects().GetCurrentLogic(*Objects().GetEntry(2)->AsUnit());
+  EXPECT_NEAR(logic.guardPosition.x, 30, 0.2);
+}
+
+TEST_F(ViewObjects, TheWheelTurnsTheSelectionAndTheRightButtonClearsIt) {
+  Press(Screen(D3DXVECTOR3(22, 22, 0)));
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  Wheel(-120);
+  Wheel(-240);
+  EXPECT_NEAR(World(1).rotation.z, std::sin(0.05f), 1e-5);
+  EXPECT_NEAR(World(1).rotation.w, std::cos(0.05f), 1e-5);
+  Mouse(QEvent::MouseButtonPress, Screen(D3DXVECTOR3(22, 22, 0)), Qt::RightButton, Qt::RightButton);
+  EXPECT_EQ(Objects().GetSelectedObject(), nullptr);
+  EXPECT_EQ(World(1).selected, 0u);
+  EXPECT_STREQ(View().GetObjectInfo(), "");
+  // A click on empty ground clears the object line too.
+  Press(Screen(D3DXVECTOR3(22, 22, 0)));
+  Press(Screen(D3DXVECTOR3(10, 40, 0)));
+  EXPECT_EQ(Objects().GetSelectedObject(), nullptr);
+  EXPECT_STREQ(View().GetObjectInfo(), "");
+}
+
+// Shift with the left button on the selection turns it with the arcball; Shift alone, without
+// such a drag, leaves its rotation as it is.
+TEST_F(ViewObjects, ShiftDraggingTurnsTheSelection) {
+  const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
+  Press(object);
+  Release(object);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  const D3DXQUATERNION turned(0, 0, std::sin(0.3f), std::cos(0.3f));
+  World(1).rotation = turned;
+  QKeyEvent shift(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+  Send(shift);
+  QMouseEvent move(QEvent::MouseMove, QPointF(object + QPoint(30, 0)),
+                   QPointF(View().mapToGlobal(object + QPoint(30, 0))), Qt::NoButton, Qt::NoButton,
+                   Qt::ShiftModifier);
+  Send(move);
+  EXPECT_EQ(World(1).rotation, turned);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(object), QPointF(View().mapToGlobal(object)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+  press.setTimestamp(m_time += 1000);
+  Send(press);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(object + QPoint(40, 0)),
+                   QPointF(View().mapToGlobal(object + QPoint(40, 0))), Qt::NoButton,
+                   Qt::LeftButton, Qt::ShiftModifier);
+  Send(drag);
+  const D3DXQUATERNION& q = World(1).rotation;
+  EXPECT_FALSE(q == turned);
+  EXPECT_NEAR(D3DXQuaternionLength(&q), 1.0f, 1e-5);
+  // The Shift drag turns; it does not move the object.
+  EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));
+  QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
+  Send(up);
+}
+
+}  // namespace
+}  // namespace lwtest
