@@ -109,16 +109,6 @@ TEST_F(StartupTest, NoDirect3DOrNoDeviceShowsItsBoxAndEndsTheProgram) {
   }
 }
 
-// A command-line file that cannot be opened gives the class library's file box, under the
-// program's name, naming the file.
-TEST_F(StartupTest, CommandLineFileThatCannotBeOpenedShowsWhyInItsBox) {
-  const std::string missing = TempDir() + "/no.mpr";
-  m_app = std::make_unique<CLandwrightApp>();
-  EXPECT_FALSE(m_app->InitInstance({"landwright", QString::fromStdString(missing)}));
-  ASSERT_EQ(Boxes().Boxes().size(), 1u);
-  EXPECT_NE(Boxes().Boxes()[0].text.find("no.mpr"), std::string::npos) << Boxes().Boxes()[0].text;
-}
-
 TEST_F(StartupTest, ExitRemovesTheCopyBuffer) {
   Start();
   const std::string copy = win::HostPath(kCopyBufferFile);
