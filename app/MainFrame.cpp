@@ -12,6 +12,7 @@
 
 #include "app/LandwrightApp.h"
 #include "app/MapDoc.h"
+#include "app/MapDocObjects.h"
 #include "app/MapView.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/FrameCommands.h"
@@ -190,6 +191,7 @@ int CMainFrame::OnCreate() {
                                  CBRS_ALIGN_LEFT | CBRS_FLYBY | CBRS_TOOLTIPS,
                                  CObjectTreeBar::kTemplate))
     return -1;
+  m_wndObjectTreeBar.SetHost(m_document);
   m_wndObjectTreeBar.GetWidget()->setFixedSize(m_wndObjectTreeBar.GetTemplateSize());
   auto* treeHolder = new BandColumn(m_treeDock);
   treeHolder->AddBand(m_wndObjectTreeBar.GetWidget());
@@ -251,6 +253,7 @@ void CMainFrame::RouteCommands() {
       {CMenuChecks::kLand, &CMapDoc::OnTerrainLand}};
   for (const auto& [id, handler] : documentCommands)
     m_router.SetHandler(RouteLevel::Document, id, [doc, handler = handler] { (doc->*handler)(); });
+  RouteObjectCommands(m_router, doc);
 
   winui::InstallStandardFrameCommands(*m_commandBars, m_router, this, &m_wndStatusBar);
 

@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT kWaterSwitch = 32810;
 constexpr UINT kLandSwitch = 32811;
-constexpr const char* kCaptionSuffix = "  VH Rover Izover";
 
 // Marks a command as running for as long as it does.
 class BusyScope {
@@ -205,7 +204,7 @@ void CMapDoc::OnFileOpenMpr() {
 BOOL CMapDoc::OpenMapFile(const CString& path) {
   if (!SaveModified(kMapPart)) return FALSE;
   if (!LoadTerrainFrom(path, FALSE)) return FALSE;
-  m_windowTitle = m_mapFileName + kCaptionSuffix;
+  m_windowTitle = m_mapFileName + kMapCaptionSuffix;
   if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
   return TRUE;
 }
@@ -317,11 +316,31 @@ void CMapDoc::SetLookTimeText(const CString& text) {
   if (CMainFrame* frame = GetMainFrame()) frame->m_wndMobEditBar.SetLookTimeText(text);
 }
 
-// The object tree bar does not show objects yet.
-void CMapDoc::FillObjectTree(Mob&) {}
-void CMapDoc::ClearObjectTree() {}
-void CMapDoc::AddTreeObject(ObjectEntry*) {}
-void CMapDoc::SortTreeCategories() {}
-void CMapDoc::SelectTreeObject(ObjectEntry*) {}
-void CMapDoc::RemoveTreeObject(ObjectEntry*) {}
-void CMapDoc::ShowObjectProperties(ObjectEntry*) {}
+namespace {
+CObjectTreeBar* TreeBar() {
+  CMainFrame* frame = GetMainFrame();
+  return frame ? &frame->m_wndObjectTreeBar : nullptr;
+}
+}  // namespace
+
+void CMapDoc::FillObjectTree(Mob& mob) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->Fill(&mob);
+}
+void CMapDoc::ClearObjectTree() {
+  if (CObjectTreeBar* bar = TreeBar()) bar->Clear();
+}
+void CMapDoc::AddTreeObject(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->AddObject(entry);
+}
+void CMapDoc::SortTreeCategories() {
+  if (CObjectTreeBar* bar = TreeBar()) bar->SortCategories();
+}
+void CMapDoc::SelectTreeObject(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->SelectObject(entry);
+}
+void CMapDoc::RemoveTreeObject(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->RemoveObject(entry);
+}
+void CMapDoc::ShowObjectProperties(ObjectEntry* entry) {
+  if (CObjectTreeBar* bar = TreeBar()) bar->ShowProperties(entry);
+}

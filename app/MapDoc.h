@@ -4,12 +4,14 @@
 // map commands. Nothing of a file is read through the document itself: every file is handled by
 // an explicit command, and a command that would replace or drop unsaved edits asks first.
 #include <memory>
+#include <vector>
 
 #include "mob/MobHost.h"
 #include "platform/win/CString.h"
 #include "platform/win/Types.h"
 #include "terrain/TerrainHost.h"
 #include "ui/EditBarsHost.h"
+#include "ui/ObjectTreeHost.h"
 
 class CTerrain;
 class CMenuChecks;
@@ -18,7 +20,10 @@ class CMainFrame;
 class CMapView;
 class Mob;
 
-class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
+// What follows the map's name in the caption.
+inline constexpr const char* kMapCaptionSuffix = "  VH Rover Izover";
+
+class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost, public ObjectTreeHost {
  public:
   CMapDoc();
   ~CMapDoc() override;
@@ -99,6 +104,25 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
   void ShowObjectProperties(ObjectEntry* entry) override;
   // ---- end of the object set ----
 
+  // The object-file commands (MapDocObjects.cpp). Every one but Open Mob does nothing until an
+  // object file is loaded; Open Mob needs a loaded terrain.
+  void OnFileOpenMob();
+  void OnFileSaveMob();
+  void OnFileSaveMobAs();
+  void OnEditSaveMobj();
+  void OnEditLoadMobj();
+  void OnEditCopyObject();
+  void OnEditPasteObject();
+  void OnEditDeleteObject();
+  void OnEditUndo();
+  void OnScriptEdit();
+  // One of the ten object draw switches: flips its mark and draws.
+  void ToggleObjectSwitch(UINT id);
+  // Whether the level script holds the name, both in lower case; never for a script section too
+  // short for its header.
+  BOOL IsNameInScript(const CString& name);
+  const CString& GetObjectFileTitle() const { return m_objectFileTitle; }
+
  private:
   void CreateOwnedObjects();
   void BindMenuChecks();
@@ -110,6 +134,9 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost {
   // caption.
   BOOL OpenMapFile(const CString& path);
   void ToggleTerrainSwitch(UINT id);
+  // Adds the object of a single-object block where the ray through the view point (its centre
+  // without one) meets the ground, and selects it; without ground there, the warning.
+  void AddObjectAt(const std::vector<BYTE>& block, const POINT* point, const char* missText);
   // The map's saves: to its own path without the page export (a map that has none is saved as),
   // and to a chosen path with it. FALSE when nothing was saved.
   BOOL SaveMap();

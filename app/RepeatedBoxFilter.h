@@ -1,7 +1,7 @@
 #pragma once
 // Keeps failures that drawing only shows from coming back with every frame: while a Scope is
 // alive, a box with the caption and text of one that the filter has already let through is
-// answered with its default button and not shown again. Reset forgets what was shown.
+// answered as an unshown box (never Yes or OK to a question) and not shown again. Reset forgets what was shown.
 #include <set>
 #include <string>
 #include <utility>

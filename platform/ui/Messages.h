@@ -33,8 +33,6 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 constexpr int CB_ERR = -1;
 constexpr int IDC_STATIC = -1;
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOW = 5;
 
 constexpr UINT LVIS_FOCUSED = 0x1;
 constexpr UINT LVIS_SELECTED = 0x2;

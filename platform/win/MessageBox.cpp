@@ -33,6 +33,18 @@ int DefaultAnswer(UINT type) {
   }
 }
 
+int UnshownAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+      return IDNO;
+    case MB_YESNOCANCEL:
+    case MB_OKCANCEL:
+      return IDCANCEL;
+    default:
+      return IDOK;
+  }
+}
+
 MessageBoxRecorder::MessageBoxRecorder()
     : m_previous(SetMessageBoxPresenter([this](const MessageBoxRequest& request) {
         m_boxes.push_back(request);
@@ -50,7 +62,7 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type) {
   win::MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", type};
   auto& open = win::OpenBoxes();
   for (const auto& up : open) {
-    if (up.caption == request.caption && up.text == request.text) return win::DefaultAnswer(type);
+    if (up.caption == request.caption && up.text == request.text) return win::UnshownAnswer(type);
   }
   auto& presenter = win::Presenter();
   if (!presenter) {

@@ -47,6 +47,9 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // The answer a box gets when nobody chooses: OK, Yes for Yes/No boxes.
 int DefaultAnswer(UINT type);
+// The answer of a box that is not shown because the same box is already up: a question is never
+// agreed to unseen, so Yes/No answers No, a box with Cancel answers Cancel, a lone OK answers OK.
+int UnshownAnswer(UINT type);
 
 // Keeps every box and answers from a script (falling back to the default answer).
 class MessageBoxRecorder {
@@ -73,6 +76,6 @@ class MessageBoxRecorder {
 }  // namespace win
 
 // Shows a box through the installed presenter. A box whose caption and text equal those of a box
-// that is still up is not stacked on top of it again: it is answered with the default at once,
+// that is still up is not stacked on top of it again: it is answered at once with UnshownAnswer,
 // so a failure that repeats on every repaint cannot pile up boxes without end.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

@@ -8,9 +8,6 @@
 
 #include "platform/win/Types.h"
 
-constexpr INT SW_HIDE = 0;
-constexpr INT SW_SHOWNORMAL = 1;
-constexpr INT SW_SHOW = 5;
 
 // Results of 32 and below are failures: 2 for a missing file, 31 when nothing can open it.
 constexpr INT_PTR SE_ERR_FNF = 2;

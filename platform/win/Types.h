@@ -52,3 +52,8 @@ union LARGE_INTEGER {
   } u;
   LONGLONG QuadPart;
 };
+
+// Show commands of windows and of the shell.
+constexpr INT SW_HIDE = 0;
+constexpr INT SW_SHOWNORMAL = 1;
+constexpr INT SW_SHOW = 5;

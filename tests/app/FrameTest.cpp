@@ -33,38 +33,38 @@ struct Item {
   int checked;  // -1: no mark
 };
 
-// With the map commands, the frame's and the application's own commands in place; the object
-// file commands and their switches come with their own handlers.
+// With the map and object-file commands, the frame's and the application's own commands in place;
+// Diplomacy and Mass changes come with their dialogs.
 const Item kMenu[] = {
     {"&File", "&New Terrain\tCtrl+N", 32813, true, -1},
     {"&File", "Open &Mpr... \tCtrl+M", 32780, true, -1},
-    {"&File", "&Open Mob...\tCtrl+O", 32771, false, -1},
-    {"&File", "&Save Mob\tCtrl+S", 32775, false, -1},
-    {"&File", "Save Mob &As...", 32774, false, -1},
+    {"&File", "&Open Mob...\tCtrl+O", 32771, true, -1},
+    {"&File", "&Save Mob\tCtrl+S", 32775, true, -1},
+    {"&File", "Save Mob &As...", 32774, true, -1},
     {"&File", "Save Mpr As...", 32805, true, -1},
     {"&File", "Save Mpr F5", 32819, true, -1},
     {"&File", "Load Mpr F8", 32820, true, -1},
     {"&File", "Recent File", 57616, false, -1},
     {"&File", "E&xit", 57665, true, -1},
-    {"&Edit", "&Undo\tCtrl+Z", 32794, false, -1},
+    {"&Edit", "&Undo\tCtrl+Z", 32794, true, -1},
     {"&Edit", "Cu&t\tCtrl+X", 57635, false, -1},
-    {"&Edit", "&Delete Object\tCtrl+D", 32776, false, -1},
-    {"&Edit", "&Copy object\tCtrl+C", 32799, false, -1},
-    {"&Edit", "&Paste object\tCtrl+V", 32800, false, -1},
-    {"&Edit", "Save *.mobj...", 32778, false, -1},
-    {"&Edit", "Load *.mobj...", 32779, false, -1},
-    {"&Mob", "Draw Objects", 32791, false, 1},
-    {"&Mob", "Draw Units", 32790, false, 1},
-    {"&Mob", "Draw BBox", 32783, false, 0},
-    {"&Mob", "Draw Player", 32816, false, 0},
-    {"Particles", "Sources", 32784, false, 1},
-    {"Particles", "Light", 32785, false, 1},
-    {"Particles", "Sound", 32786, false, 1},
+    {"&Edit", "&Delete Object\tCtrl+D", 32776, true, -1},
+    {"&Edit", "&Copy object\tCtrl+C", 32799, true, -1},
+    {"&Edit", "&Paste object\tCtrl+V", 32800, true, -1},
+    {"&Edit", "Save *.mobj...", 32778, true, -1},
+    {"&Edit", "Load *.mobj...", 32779, true, -1},
+    {"&Mob", "Draw Objects", 32791, true, 1},
+    {"&Mob", "Draw Units", 32790, true, 1},
+    {"&Mob", "Draw BBox", 32783, true, 0},
+    {"&Mob", "Draw Player", 32816, true, 0},
+    {"Particles", "Sources", 32784, true, 1},
+    {"Particles", "Light", 32785, true, 1},
+    {"Particles", "Sound", 32786, true, 1},
     {"&Terrain", "Water on/off", 32810, true, 1},
     {"&Terrain", "Land on/off", 32811, true, 1},
-    {"&Patrol", "Draw Radius", 32801, false, 0},
-    {"&Patrol", "Draw Points", 32802, false, 0},
-    {"&Patrol", "Draw Alert", 32803, false, 0},
+    {"&Patrol", "Draw Radius", 32801, true, 0},
+    {"&Patrol", "Draw Points", 32802, true, 0},
+    {"&Patrol", "Draw Alert", 32803, true, 0},
     {"&View", "&Toolbar", 59392, true, 1},
     {"&View", "&Status Bar", 59393, true, 1},
     {"&Help", "&About Landwright...", 57664, true, -1},
@@ -72,10 +72,10 @@ const Item kMenu[] = {
 
 // Tool bar 128, 0 for a separator, with whether the button is enabled.
 const std::pair<UINT, bool> kToolBar[] = {
-    {32777, false}, {32780, true},  {32771, false}, {32775, false}, {0, false},
+    {32777, false}, {32780, true},  {32771, true},  {32775, true},  {0, false},
     {57635, false}, {57634, false}, {57637, false}, {0, false},     {57607, false},
     {0, false},     {57664, true},  {0, false},     {32772, true},  {0, false},
-    {32788, false}, {0, false},     {32815, false}, {0, false},     {32796, false},
+    {32788, true},  {0, false},     {32815, false}, {0, false},     {32796, false},
     {0, false},     {32797, false}};
 
 QMenu* FindPopup(QMenuBar* bar, const QString& text) {

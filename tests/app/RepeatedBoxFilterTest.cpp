@@ -24,7 +24,8 @@ TEST(RepeatedBoxFilter, ShowsEachBoxOnceUntilReset) {
   {
     RepeatedBoxFilter::Scope scope(filter);
     EXPECT_EQ(MessageBoxA(nullptr, "Failed to lock vertices", "DirectX error", MB_YESNO), IDYES);
-    EXPECT_EQ(MessageBoxA(nullptr, "Failed to lock vertices", "DirectX error", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "Failed to lock vertices", "DirectX error", MB_YESNO), IDNO)
+        << "a repeated question is never agreed to unseen";
   }
   EXPECT_EQ(lwtest::Boxes().Boxes().size(), 4u);
 }

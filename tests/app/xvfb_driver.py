@@ -178,10 +178,24 @@ def save_ppm(w, path):
         f.write(b"".join(rows))
 
 
-def main():
-    program, map_path, caption, out = sys.argv[1:5]
+def run_editor(program, body):
+    """Starts the editor, runs body(editor) and ends the editor whatever happened."""
     editor = subprocess.Popen([program])
     try:
+        return body(editor)
+    finally:
+        if editor.poll() is None:
+            editor.send_signal(signal.SIGTERM)
+            try:
+                editor.wait(10)
+            except subprocess.TimeoutExpired:
+                editor.kill()
+
+
+def main():
+    program, map_path, caption, out = sys.argv[1:5]
+
+    def body(editor):
         frame = find_window(lambda t: t.endswith("VH Level Editor"), 30)
         if frame is None:
             sys.exit("the main window did not appear")
@@ -212,14 +226,9 @@ def main():
         x11.XSync(display, 0)
         time.sleep(1.5)
         save_ppm(frame, out)
-    finally:
-        if editor.poll() is None:
-            editor.send_signal(signal.SIGTERM)
-            try:
-                editor.wait(10)
-            except subprocess.TimeoutExpired:
-                editor.kill()
-    return 0
+        return 0
+
+    return run_editor(program, body)
 
 
 if __name__ == "__main__":

@@ -33,3 +33,27 @@ TEST(MessageBox, SameBoxIsNotStackedWhileUp) {
   EXPECT_EQ(nested, 4);  // once the box is down, the same failure shows again
   win::SetMessageBoxPresenter(std::move(previous));
 }
+
+// A question raised again while the same question is up is never agreed to unseen.
+TEST(MessageBox, RepeatedQuestionWhileUpAnswersNoOrCancel) {
+  win::MessageBoxRecorder outer;
+  const struct {
+    UINT type;
+    int unshown;
+  } cases[] = {{MB_YESNO | MB_ICONQUESTION, IDNO},
+               {MB_YESNOCANCEL | MB_ICONQUESTION, IDCANCEL},
+               {MB_OKCANCEL, IDCANCEL},
+               {MB_OK | MB_ICONWARNING, IDOK}};
+  for (const auto& c : cases) {
+    int repeated = 0, shown = 0;
+    auto previous = win::SetMessageBoxPresenter([&](const win::MessageBoxRequest&) {
+      ++shown;
+      repeated = MessageBoxA(nullptr, "Save changes?", "Q", c.type);
+      return IDYES;
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "Save changes?", "Q", c.type), IDYES);
+    EXPECT_EQ(shown, 1) << c.type;
+    EXPECT_EQ(repeated, c.unshown) << c.type;
+    win::SetMessageBoxPresenter(std::move(previous));
+  }
+}

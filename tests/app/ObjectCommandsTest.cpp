@@ -1,0 +1,448 @@
+// The object-file commands of the running editor over real files: what each does without a
+// terrain, without an object file and without a selection, copying and pasting through the copy
+// buffer, the script text file, undo and delete, and a copy, paste, edit and save sequence whose
+// file is compared byte by byte.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <string>
+#include <vector>
+
+#include "app/FixedFiles.h"
+#include "app/MapDocObjects.h"
+#include "mob/Mob.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/TreeCtrl.h"
+#include "platform/win/Paths.h"
+#include "platform/win/Shell.h"
+#include "render/Camera.h"
+#include "services/NumberText.h"
+#include "terrain/MenuChecks.h"
+#include "terrain/Terrain.h"
+#include "tests/app/AppFixture.h"
+#include "tests/support/ArchiveBuilder.h"
+#include "tests/support/FigureBuilder.h"
+#include "tests/support/MobBuilder.h"
+#include "tests/support/TestEnvironment.h"
+
+namespace lwtest {
+namespace {
+
+using namespace objcmd;
+constexpr UINT kOpenMpr = 32780;
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = f.readAll();
+  return {bytes.begin(), bytes.end()};
+}
+
+std::vector<std::string> BoxTexts() {
+  std::vector<std::string> out;
+  for (const auto& box : Boxes().Boxes()) out.push_back(box.caption + ": " + box.text);
+  return out;
+}
+
+class ObjectCommandsTest : public AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    // The model "box" of one part, which the plain objects use.
+    const Bytes8 table = BuildPartTable({{"bd", ""}});
+    const Bytes8 mod = BuildArchive({{"box", table}, {"bd", BuildFigure(QuadFigure())}});
+    const Bytes8 bon = BuildArchive({{"bd", BuildOffsetVariants(SameVariants({0, 0, 0}))}});
+    WriteBytes(m_game + "/res/figures.res", BuildArchive({{"box.mod", mod}, {"box.bon", bon}}));
+    folder = TempDir();
+    launched.clear();
+    previousLauncher =
+        win::SetShellLauncher([this](const std::string&, const std::vector<std::string>& args) {
+          launched.push_back(args.empty() ? "" : args.front());
+          return true;
+        });
+  }
+  void TearDown() override {
+    win::SetShellLauncher(previousLauncher);
+    AppTest::TearDown();
+  }
+
+  void OpenMap() {
+    ChooseFile(WriteMap(folder, "m1", 2, 2, 0xFFFF0000));
+    ASSERT_TRUE(Execute(kOpenMpr));
+    ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  }
+  // A level with a light (ID 5) and a plain object (ID 9).
+  MobFileSpec Level() {
+    MobFileSpec spec;
+    LightSpec light;
+    light.id = 5;
+    light.name = "lamp";
+    light.position = {3, 4, 2};
+    ObjectSpec crate;
+    crate.world.id = 9;
+    crate.world.globalVariable = "crate";
+    crate.world.position = {20, 20, 0};
+    spec.blocks = {ObjectBlock(light), ObjectBlock(crate)};
+    return spec;
+  }
+  void OpenMob(const MobFileSpec& spec) {
+    mobPath = folder + "/level.mob";
+    WriteBytes(mobPath, BuildMobFile(spec));
+    ChooseFile(mobPath);
+    ASSERT_TRUE(Execute(kOpenMob));
+    ASSERT_TRUE(Doc().GetMob()->IsLoaded()) << ::testing::PrintToString(BoxTexts());
+  }
+  // As a pick in the view: the tree selects the entry.
+  void Select(DWORD id) { Frame().m_wndObjectTreeBar.SelectObject(Doc().GetMob()->GetEntry(id)); }
+  // The camera above the map's middle looking down, the cursor over the view's centre.
+  void LookDownAtTheMap() {
+    CMapCamera* camera = View().GetCamera();
+    camera->SetView(32, 16, 40, 32, 32, 0, 0, 0, 1);
+    View().GetDevice()->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
+    const QPoint centre(View().width() / 2, View().height() / 2);
+    QCursor::setPos(View().mapToGlobal(centre));
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre), QPointF(View().mapToGlobal(centre)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&View(), &move);
+  }
+  void LookAtTheSky() {
+    CMapCamera* camera = View().GetCamera();
+    camera->SetView(32, 32, 40, 32, 40, 80, 0, 0, 1);
+    View().GetDevice()->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
+  }
+  D3DXVECTOR3 GroundUnderCursor() {
+    D3DXVECTOR3 origin, direction, hit(0, 0, 0);
+    const POINT cursor = View().GetCursorPoint();
+    View().GetPickRay(&origin, &direction, &cursor, 300.0f);
+    EXPECT_TRUE(Doc().GetLoadedTerrain()->PickPoint(&hit, &origin, &direction));
+    return hit;
+  }
+
+  std::string folder;
+  std::string mobPath;
+  std::vector<std::string> launched;
+  win::ShellLauncher previousLauncher;
+};
+
+TEST_F(ObjectCommandsTest, WithoutATerrainOrAnObjectFileTheCommandsDoNothing) {
+  Boxes().Clear();
+  EXPECT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Warning: Needed to open mpr"}));
+  EXPECT_EQ(FileDialogsShown(), 0);
+
+  OpenMap();
+  Boxes().Clear();
+  const int dialogs = FileDialogsShown();
+  const bool units = Doc().GetMenuChecks()->IsChecked(CMenuChecks::kDrawUnits);
+  for (UINT id : {kSaveMob, kSaveMobAs, kSaveMobj, kLoadMobj, kCopyObject, kPasteObject,
+                  kDeleteObject, kUndo, kScriptEdit, CMenuChecks::kDrawUnits}) {
+    EXPECT_TRUE(Execute(id)) << id << " has a handler, so its menu item is enabled";
+  }
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(FileDialogsShown(), dialogs);
+  EXPECT_EQ(Doc().GetMenuChecks()->IsChecked(CMenuChecks::kDrawUnits), units);
+  EXPECT_TRUE(launched.empty());
+}
+
+TEST_F(ObjectCommandsTest, WithAnObjectFileTheSwitchesFlipAndSaveAsLeavesTheOwnPath) {
+  OpenMap();
+  OpenMob(Level());
+  CMenuChecks& checks = *Doc().GetMenuChecks();
+  for (UINT id : {CMenuChecks::kDrawObjects, CMenuChecks::kDrawUnits, CMenuChecks::kDrawBBox,
+                  CMenuChecks::kDrawPlayer, CMenuChecks::kParticleSources,
+                  CMenuChecks::kParticleLight, CMenuChecks::kParticleSound,
+                  CMenuChecks::kDrawRadius, CMenuChecks::kDrawPoints, CMenuChecks::kDrawAlert}) {
+    const BOOL before = checks.IsChecked(id);
+    Recorder().ClearLog();
+    ASSERT_TRUE(Execute(id));
+    EXPECT_NE(checks.IsChecked(id), before) << id;
+    EXPECT_EQ(Recorder().Count("Present"), 1) << id << " draws";
+  }
+
+  const Bytes8 original = ReadAll(mobPath);
+  const std::string other = folder + "/other.mob";
+  Doc().GetMob()->GetEntry(5)->AsLight()->name = "renamed";
+  ChooseFile(other);
+  ASSERT_TRUE(Execute(kSaveMobAs));
+  EXPECT_EQ(ReadAll(mobPath), original);
+  EXPECT_FALSE(ReadAll(other).empty());
+  EXPECT_EQ(Doc().GetMob()->GetPath(), CString(mobPath));
+  ASSERT_TRUE(Execute(kSaveMob));
+  EXPECT_EQ(ReadAll(mobPath), ReadAll(other))
+      << "a later Save Mob writes the file it was read from";
+}
+
+TEST_F(ObjectCommandsTest, OpenMobAsksAboutAnEditedObjectFileFirst) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  const std::string second = folder + "/second.mob";
+  WriteBytes(second, BuildMobFile({}));
+  auto questions = [] {
+    std::vector<std::string> texts;
+    for (const auto& box : Boxes().Boxes())
+      if ((box.type & MB_TYPEMASK) == MB_YESNOCANCEL) texts.push_back(box.text);
+    return texts;
+  };
+
+  mob.SetModified(true);
+  Boxes().Clear();
+  Boxes().Answer(IDCANCEL);
+  ChooseFile(second);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(questions(), std::vector<std::string>({"Save changes to level.mob?"}));
+  EXPECT_NE(mob.GetEntry(5), nullptr) << "Cancel keeps the edited file open";
+  EXPECT_EQ(Frame().m_wndObjectTreeBar.GetMob(), &mob);
+
+  Boxes().Clear();
+  Boxes().Answer(IDNO);
+  ChooseFile(second);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_EQ(questions().size(), 1u);
+  EXPECT_TRUE(mob.GetObjectMap().empty()) << "No opens the other file";
+  EXPECT_EQ(Title(), "second.mob  m1.mpr  VH Rover Izover");
+
+  Boxes().Clear();
+  ChooseFile(mobPath);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_TRUE(questions().empty()) << "nothing is asked without edits";
+}
+
+TEST_F(ObjectCommandsTest, SelectionAndGroundOutcomes) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  UnitSpec npc;
+  npc.world.id = 1000000001;
+  npc.world.model = "box";
+  ObjectSpec first;
+  first.world.id = 1000000000;
+  spec.blocks.push_back(ObjectBlock(npc));
+  spec.blocks.push_back(ObjectBlock(first));
+  OpenMob(spec);
+  DeleteFileA(kCopyBufferFile);
+  const std::string buffer = win::HostPath(kCopyBufferFile);
+
+  const struct {
+    const char* what;
+    DWORD select;  // 0: nothing selected
+    UINT command;
+    bool sky;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"save mobj, nothing selected", 0, kSaveMobj, false, {"Warning: No select object"}},
+      {"copy, nothing selected", 0, kCopyObject, false, {"Warning: No select object"}},
+      {"delete, nothing selected", 0, kDeleteObject, false, {}},
+      {"paste before any copy", 0, kPasteObject, false, {"File exception error"}},
+      {"copy a game character", 1000000001, kCopyObject, false, {"Warning: Don't copy NPC"}},
+      {"copy the first game ID", 1000000000, kCopyObject, false, {}},
+      {"paste, no ground under the cursor",
+       0,
+       kPasteObject,
+       true,
+       {"Warning: Нужно указать точку над поверхностью земли!"}},
+  };
+  for (const auto& c : cases) {
+    Doc().GetMob()->ClearSelection();
+    if (c.select) Select(c.select);
+    if (c.sky)
+      LookAtTheSky();
+    else
+      LookDownAtTheMap();
+    const std::size_t objects = Doc().GetMob()->GetObjectMap().size();
+    Boxes().Clear();
+    EXPECT_TRUE(Execute(c.command));
+    std::vector<std::string> shown = BoxTexts();
+    for (auto& s : shown)
+      if (s.rfind("File exception error", 0) == 0) s = "File exception error";
+    EXPECT_EQ(shown, c.boxes) << c.what;
+    EXPECT_EQ(Doc().GetMob()->GetObjectMap().size(), objects) << c.what;
+  }
+  EXPECT_FALSE(ReadAll(buffer).empty()) << "ID 1000000000 is copied";
+
+  // Load *.mobj with the view's centre over the sky, and a file too short for a block.
+  WriteBytes(folder + "/one.mobj", ReadAll(buffer));
+  LookAtTheSky();
+  Boxes().Clear();
+  ChooseFile(folder + "/one.mobj");
+  Execute(kLoadMobj);
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{"Warning: Нужно установить камеру над поверхностью земли!"}));
+  WriteBytes(folder + "/short.mobj", {1, 0, 0xB0, 0, 8, 0, 0});
+  LookDownAtTheMap();
+  Boxes().Clear();
+  ChooseFile(folder + "/short.mobj");
+  Execute(kLoadMobj);
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].text, "Wrong format file short.mobj");
+  EXPECT_EQ(Doc().GetMob()->GetObjectMap().size(), 4u);
+}
+
+TEST_F(ObjectCommandsTest, ACopyThatFailsLeavesNoBufferBehind) {
+  OpenMap();
+  OpenMob(Level());
+  const std::string buffer = win::HostPath(kCopyBufferFile);
+  const QDir privateFolder(QString::fromStdString(win::PrivateFolder()));
+  DeleteFileA(kCopyBufferFile);
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(buffer)));  // the buffer cannot be replaced
+  const QStringList before =
+      privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  Select(5);
+  Boxes().Clear();
+  ASSERT_TRUE(Execute(kCopyObject));
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].caption, "File exception error");
+  EXPECT_EQ(privateFolder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before)
+      << "no half-written or temporary file is left";
+  QDir(QString::fromStdString(buffer)).removeRecursively();
+
+  // A buffer too short for a block header is a format error when pasted.
+  WriteBytes(buffer, {0x01, 0xB0, 0, 0});
+  LookDownAtTheMap();
+  Boxes().Clear();
+  ASSERT_TRUE(Execute(kPasteObject));
+  ASSERT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(Boxes().Boxes()[0].text, "Wrong format file copyobjtmpfile001.mobj");
+  EXPECT_EQ(Doc().GetMob()->GetObjectMap().size(), 2u);
+}
+
+TEST_F(ObjectCommandsTest, CopyPasteEditAndSaveWritesTheExpectedFile) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  OpenMob(spec);
+  EXPECT_EQ(Title(), "level.mob  m1.mpr  VH Rover Izover");
+  Mob& mob = *Doc().GetMob();
+
+  Select(5);
+  Boxes().Clear();
+  ASSERT_TRUE(Execute(kCopyObject));
+  LookDownAtTheMap();
+  const D3DXVECTOR3 ground = GroundUnderCursor();
+  ASSERT_TRUE(Execute(kPasteObject));
+  EXPECT_TRUE(BoxTexts().empty()) << ::testing::PrintToString(BoxTexts());
+  ObjectEntry* pasted = mob.GetEntry(10);
+  ASSERT_NE(pasted, nullptr) << "the copy of an object still there gets highest ID + 1";
+  EXPECT_EQ(mob.GetSelectedLight(), pasted->AsLight()) << "and is selected";
+
+  // Its name edited in the property list; every row is written back from its text.
+  CObjectTreeBar& bar = Frame().m_wndObjectTreeBar;
+  CListCtrl* rows = bar.GetPropertyList();
+  ASSERT_EQ(rows->GetItemText(0, 1), "Name");
+  const std::string typed = "lamp2";
+  rows->OnEndEdit(0, &typed);
+  EXPECT_EQ(bar.GetTree()->GetItemText(bar.GetTree()->GetSelectedItem()), "lamp2");
+  ASSERT_TRUE(Execute(kSaveMob));
+
+  LightSpec copy;
+  copy.id = 10;
+  copy.name = "lamp2";
+  auto rounded = [](float v) { return TextToFloat(FloatToText(v)); };
+  copy.position = {rounded(ground.x), rounded(ground.y), 2};
+  spec.blocks.push_back(ObjectBlock(copy));
+  EXPECT_EQ(ReadAll(mobPath), BuildMobFile(spec));
+
+  // Paste again: another object with its own ID.
+  ASSERT_TRUE(Execute(kPasteObject));
+  EXPECT_NE(mob.GetEntry(11), nullptr);
+}
+
+TEST_F(ObjectCommandsTest, DeleteClearsTheSelectionAndUndoSkipsTheDeletedObject) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  ObjectSpec barrel;  // beside the crate in the tree, where the tree would move its selection
+  barrel.world.id = 12;
+  barrel.world.globalVariable = "barrel";
+  spec.blocks.push_back(ObjectBlock(barrel));
+  OpenMob(spec);
+  Mob& mob = *Doc().GetMob();
+  CObjectTreeBar& bar = Frame().m_wndObjectTreeBar;
+  WorldObject* crate = mob.GetEntry(9)->GetWorldObject();
+  Select(9);  // records the crate's placement
+  crate->position.x = 77;
+  ASSERT_EQ(mob.GetUndoList().size(), 1u);
+  ASSERT_TRUE(Execute(kUndo));
+  EXPECT_FLOAT_EQ(crate->position.x, 20);
+  EXPECT_TRUE(mob.GetUndoList().empty());
+  Boxes().Clear();
+  ASSERT_TRUE(Execute(kUndo));  // an empty list: nothing
+  EXPECT_TRUE(BoxTexts().empty());
+
+  Select(9);
+  ASSERT_TRUE(Execute(kDeleteObject));
+  EXPECT_EQ(mob.GetEntry(9), nullptr);
+  EXPECT_TRUE(mob.GetUndoList().empty()) << "the deleted object's records go with it";
+  EXPECT_EQ(mob.GetSelectedObject(), nullptr);
+  EXPECT_EQ(mob.GetUndoList().size(), 0u) << "the tree does not hand the selection on";
+  EXPECT_EQ(bar.GetPropertyList()->GetItemCount(), 0);
+  EXPECT_EQ(bar.GetTree()->GetSelectedItem(), nullptr);
+  // An edit now has no object to land on.
+  EXPECT_TRUE(mob.IsModified());
+  ASSERT_EQ(bar.GetBoneList()->GetItemCount(), 0);
+
+  // A light: removed with its item.
+  Select(5);
+  ASSERT_TRUE(Execute(kDeleteObject));
+  EXPECT_EQ(mob.GetObjectMap().size(), 1u);
+  EXPECT_EQ(bar.GetTree()->GetCount(), 6u + 1u);
+}
+
+TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  spec.script = ScrambledScriptSection("Guard crate\r\n", 77);
+  OpenMob(spec);
+  Mob& mob = *Doc().GetMob();
+  EXPECT_TRUE(Doc().IsNameInScript("CRATE"));
+  EXPECT_FALSE(Doc().IsNameInScript("lamp"));
+  EXPECT_TRUE(Doc().IsNameInScript("")) << "an empty name occurs in any script";
+  const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
+  ASSERT_TRUE(Execute(kScriptEdit));
+  const std::string text = "Guard crate\r\n";
+  EXPECT_EQ(ReadAll(textFile), Bytes8(text.begin(), text.end()));
+  EXPECT_TRUE(mob.GetScriptSection().IsEmpty());
+  EXPECT_FALSE(Doc().IsNameInScript("crate")) << "an emptied section holds no name";
+  ASSERT_EQ(launched.size(), 1u);
+  EXPECT_EQ(launched[0], textFile) << "the shell gets the path as one argument";
+  ASSERT_TRUE(Execute(kScriptEdit));
+  EXPECT_EQ(launched.size(), 2u) << "the second only opens the file again";
+
+  WriteBytes(textFile, {'n', 'e', 'w'});
+  ASSERT_TRUE(Execute(kSaveMob));
+  EXPECT_EQ(mob.GetScriptSection().GetSize(), 15) << "12-byte header and the three bytes";
+
+  // An empty scrambled script gives an empty text file; a section too short for its own header
+  // ends the command with the class library's box and stays as it was.
+  const Bytes8 empty = ScrambledScriptSection("", 5);
+  mob.GetScriptSection().SetSize(INT_PTR(empty.size()));
+  for (std::size_t i = 0; i < empty.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = empty[i];
+  ASSERT_TRUE(Execute(kScriptEdit));
+  EXPECT_TRUE(ReadAll(textFile).empty());
+  EXPECT_TRUE(mob.GetScriptSection().IsEmpty());
+  mob.GetScriptSection().SetSize(8);
+  for (int i = 0; i < 8; ++i) mob.GetScriptSection()[i] = empty[std::size_t(i)];
+  Boxes().Clear();
+  Execute(kScriptEdit);
+  EXPECT_EQ(Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(mob.GetScriptSection().GetSize(), 8);
+
+  // A plain script is searched as it lies.
+  const Bytes8 plain = PlainScriptSection("Open the Gate");
+  mob.GetScriptSection().SetSize(INT_PTR(plain.size()));
+  for (std::size_t i = 0; i < plain.size(); ++i) mob.GetScriptSection()[INT_PTR(i)] = plain[i];
+  EXPECT_TRUE(Doc().IsNameInScript("gate"));
+
+  // Sections too short for their header hold no name and are read nowhere past their end.
+  for (const Bytes8& section :
+       {Bytes8{}, Bytes8{0xCB, 0xEC, 0xCE, 0xAC, 12, 0, 0, 0}, Bytes8{1, 2, 3}}) {
+    mob.GetScriptSection().SetSize(INT_PTR(section.size()));
+    for (std::size_t i = 0; i < section.size(); ++i)
+      mob.GetScriptSection()[INT_PTR(i)] = section[i];
+    EXPECT_FALSE(Doc().IsNameInScript("")) << section.size();
+  }
+}
+
+}  // namespace
+}  // namespace lwtest
