@@ -33,6 +33,8 @@ constexpr UINT kOpenMpr = 32780;
 constexpr UINT kLoadMpr = 32820;
 constexpr UINT kSaveMpr = 32819;
 constexpr UINT kSaveMprAs = 32805;
+constexpr UINT kDiplomacy = 32815;
+constexpr UINT kMassChanges = 32796;
 constexpr UINT kAppAbout = 57664;
 constexpr UINT kFileNew = 57600;
 constexpr UINT kFileOpen = 57601;
@@ -254,6 +256,8 @@ void CMainFrame::RouteCommands() {
   for (const auto& [id, handler] : documentCommands)
     m_router.SetHandler(RouteLevel::Document, id, [doc, handler = handler] { (doc->*handler)(); });
   RouteObjectCommands(m_router, doc);
+  m_router.SetHandler(RouteLevel::Document, kDiplomacy, [doc] { doc->OnDiplomacy(); });
+  m_router.SetHandler(RouteLevel::Document, kMassChanges, [doc] { doc->OnMassChanges(); });
 
   winui::InstallStandardFrameCommands(*m_commandBars, m_router, this, &m_wndStatusBar);
 

@@ -123,6 +123,11 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost, public 
   BOOL IsNameInScript(const CString& name);
   const CString& GetObjectFileTitle() const { return m_objectFileTitle; }
 
+  // ---- The Diplomacy and Mass change dialogs (app/MapDocDialogs.cpp) ----
+  void OnDiplomacy();
+  void OnMassChanges();
+  // ---- end of the dialogs ----
+
  private:
   void CreateOwnedObjects();
   void BindMenuChecks();

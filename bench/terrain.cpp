@@ -1,15 +1,23 @@
-// The terrain at the size of a large level: 32 x 32 sectors with water everywhere and 8 texture
-// pages. Loading and saving against a plain read and write of the same bytes, one frame of the
-// whole map on the GL device against the same triangles drawn from static buffers, one tile
-// brush step of width 5 at a sector corner with its seam matching, and one pick from the view
-// centre. Each figure is printed with its ratio at the end.
+// How the terrain's costs grow with the map, from 8 x 8 to 64 x 64 sectors, for two maps:
+//  - "realistic": rolling land heights, water on a lake of about a quarter of the sectors, and
+//    tiles grouped by page in blocks of 4 x 4 sectors, as designers paint them;
+//  - "worst": flat land, water on every sector, and every page in every pass of every layer
+//    (the map used for the figures so far).
+// Each step is timed against a baseline doing the same work the plainest way: save against one
+// write, fsync and rename of the same bytes; load against one read of the file, checksummed;
+// the whole-map frame against the same triangles with the same pages, materials and culling
+// drawn from static vertex and index buffers; the brush step (width 5 at the map's middle
+// corner, with its seam matching) and the pick from the view centre against the frame. After
+// the usual output a table gives each step's time, its cost per sector and its ratio.
 #include "terrain/Terrain.h"
 
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QImage>
-#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,8 +37,10 @@
 
 namespace {
 
-constexpr int kSide = 32;
 constexpr int kPages = 8;
+constexpr int kSides[] = {8, 16, 32, 64};
+enum class Kind { Realistic, Worst };
+const char* KindName(Kind k) { return k == Kind::Realistic ? "realistic" : "worst"; }
 
 struct Sink : D3DPresentSink {
   void OnPresent(const QImage&) override {}
@@ -74,10 +84,10 @@ class BenchHost : public TerrainHost {
   std::string folder;
 };
 
-// One read of the whole file into one buffer, as the loader reads a map.
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
-  std::vector<std::uint8_t> bytes(std::filesystem::file_size(path));
+  std::vector<std::uint8_t> bytes;
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    bytes.resize(std::filesystem::file_size(path));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
     std::fclose(f);
   }
@@ -100,15 +110,38 @@ std::vector<std::uint8_t> Page(std::uint32_t argb) {
   return bytes;
 }
 
+float HillHeight(float x, float y) {
+  const float h = 14.0f + 9.0f * std::sin(x / 37.0f) * std::cos(y / 53.0f) +
+                  5.0f * std::sin((x + 2.0f * y) / 19.0f);
+  return h < 0.0f ? 0.0f : h;
+}
+
+// The same triangles as the terrain's frame, from static buffers: per sector and layer, one
+// vertex buffer holding each tile's own nine vertices with its texture coordinates, and one
+// index buffer with the tiles sorted by page; one draw per page used.
+struct StaticLayer {
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  struct Run {
+    int page;
+    UINT first, triangles;
+  };
+  std::vector<Run> runs;
+};
+
 struct World {
+  Kind kind;
+  int side;
   BenchHost host;
   std::string map;
   std::unique_ptr<CTerrain> terrain;
+  std::vector<StaticLayer> staticLand, staticWater;
+  std::vector<std::uint8_t> saved;  // the bytes a save writes
 
-  World() {
+  World(Kind k, int s) : kind(k), side(s) {
     win::SetMessageBoxPresenter([](const win::MessageBoxRequest&) { return IDOK; });
-    host.folder =
-        std::filesystem::temp_directory_path() / ("lw-bench-terrain-" + std::to_string(::getpid()));
+    host.folder = std::filesystem::temp_directory_path() /
+                  ("lw-bench-terrain-" + std::to_string(::getpid()));
     std::filesystem::create_directories(host.folder);
     host.d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (host.d3d == nullptr) return;
@@ -122,13 +155,27 @@ struct World {
     params.AutoDepthStencilFormat = D3DFMT_D16;
     host.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DPresentWindow(&host.sink),
                            D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &host.device);
-    host.camera.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
-    host.camera.SetView(512, 300, 1000, 512, 512, 0, 0, 0, 1);
+    // The whole map in view.
+    const float w = float(kSectorSize * side);
+    host.camera.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 4.0f * w);
+    host.camera.SetView(w / 2, w * 0.3f, w, w / 2, w / 2, 0, 0, 0, 1);
     map = host.folder + "/big.mpr";
     Generate();
     terrain = Load();
+    if (Ready()) {
+      const std::string out = host.folder + "/saved.mpr";
+      terrain->Save(CString(out), FALSE);
+      saved = ReadAll(out);
+      BuildStatic();
+    }
   }
   ~World() {
+    for (auto* layers : {&staticLand, &staticWater}) {
+      for (StaticLayer& l : *layers) {
+        SafeRelease(l.vb);
+        SafeRelease(l.ib);
+      }
+    }
     terrain.reset();
     SafeRelease(host.device);
     SafeRelease(host.d3d);
@@ -136,18 +183,35 @@ struct World {
   }
   bool Ready() const { return terrain && terrain->IsLoaded(); }
 
-  // Made with the editor's own operations: a flat map, water on every sector, tiles over the
-  // eight pages; the header then names eight pages of 64 tiles.
+  bool Water(int sx, int sy) const {
+    if (kind == Kind::Worst) return true;
+    const float dx = float(sx) - 0.25f * float(side), dy = float(sy) - 0.25f * float(side);
+    return dx * dx + dy * dy < 0.09f * float(side * side);
+  }
+
+  // Made with the editor's own operations; the header then names eight pages of 64 tiles.
   void Generate() {
     CTerrain made(&host);
-    if (!host.device || !made.CreateFlat("big", kSide, kSide)) return;
+    if (!host.device || !made.CreateFlat("big", side, side)) return;
     const D3DXVECTOR3 down(0, 0, -1);
-    for (int s = 0; s < kSide * kSide; ++s) {
-      const D3DXVECTOR3 over(float(32 * (s % kSide) + 16), float(32 * (s / kSide) + 16), 300);
-      made.AddWater(&over, &down, LandSurface);
+    for (int s = 0; s < side * side; ++s) {
+      const int sx = s % side, sy = s / side;
+      if (Water(sx, sy)) {
+        const D3DXVECTOR3 over(float(32 * sx + 16), float(32 * sy + 16), 300);
+        made.AddWater(&over, &down, LandSurface);
+      }
+      const int block = (sx / 4) + 3 * (sy / 4);
       for (int t = 0; t < kSectorTiles; ++t) {
-        made.SetTile(s, t, DWORD((s + t) % kPages), DWORD(t % 64), 1, LandSurface);
-        made.SetTile(s, t, DWORD(t % kPages), DWORD(t % 64), 1, WaterSurface);
+        const DWORD land = kind == Kind::Worst ? DWORD((s + t) % kPages) : DWORD(block % kPages);
+        const DWORD water = kind == Kind::Worst ? DWORD(t % kPages) : DWORD((block + 3) % kPages);
+        made.SetTile(s, t, land, DWORD((t * 7) % 64), 1, LandSurface);
+        if (Water(sx, sy)) made.SetTile(s, t, water, DWORD(t % 64), 1, WaterSurface);
+      }
+      if (kind == Kind::Realistic) {
+        TerrainVertex* v = made.LockSectorVB(s, LandSurface);
+        for (int i = 0; i < kSectorVertices; ++i) v[i].z = HillHeight(v[i].x, v[i].y);
+        made.ComputeNormals(v);
+        made.UnlockSectorVB(s, LandSurface);
       }
     }
     made.Save(CString(map), FALSE);
@@ -176,105 +240,176 @@ struct World {
     }
     return loaded;
   }
+
+  StaticLayer MakeStatic(IDirect3DVertexBuffer9* buffer, const TerrainTile* tiles,
+                         const WORD* mask) {
+    constexpr int kUVSlots[9] = {1, 2, 8, 0, 5, 11, 12, 17, 23};
+    StaticLayer layer;
+    if (!buffer) return layer;
+    const WORD* list = terrain->GetIndexList().GetData();
+    void* data = nullptr;
+    buffer->Lock(0, 0, &data, D3DLOCK_READONLY);
+    const auto* grid = static_cast<const TerrainVertex*>(data);
+    std::vector<TerrainVertex> vertices;
+    std::vector<WORD> indices;
+    for (int p = 0; p < terrain->GetPageCount(); ++p) {
+      const UINT first = UINT(indices.size());
+      for (int t = 0; t < kSectorTiles; ++t) {
+        if ((mask && mask[t] == kNoWaterMaterial) || tiles[t].page != DWORD(p)) continue;
+        const WORD base = WORD(vertices.size());
+        int local[kSectorVertices];
+        for (int k : kUVSlots) {
+          local[list[kTileSlots * t + k]] = int(vertices.size());
+          TerrainVertex v = grid[list[kTileSlots * t + k]];
+          v.u = tiles[t].u[k];
+          v.v = tiles[t].v[k];
+          vertices.push_back(v);
+        }
+        for (int k = 0; k < kTileSlots; ++k) indices.push_back(WORD(local[list[kTileSlots * t + k]]));
+        (void)base;
+      }
+      if (indices.size() > first)
+        layer.runs.push_back({p, first, UINT(indices.size() - first) / 3});
+    }
+    buffer->Unlock();
+    IDirect3DDevice9* d = host.device;
+    d->CreateVertexBuffer(UINT(vertices.size() * sizeof(TerrainVertex)), D3DUSAGE_WRITEONLY,
+                          kTerrainFvf, D3DPOOL_MANAGED, &layer.vb, nullptr);
+    d->CreateIndexBuffer(UINT(indices.size() * 2), D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                         D3DPOOL_MANAGED, &layer.ib, nullptr);
+    layer.vb->Lock(0, 0, &data, 0);
+    std::memcpy(data, vertices.data(), vertices.size() * sizeof(TerrainVertex));
+    layer.vb->Unlock();
+    layer.ib->Lock(0, 0, &data, 0);
+    std::memcpy(data, indices.data(), indices.size() * 2);
+    layer.ib->Unlock();
+    return layer;
+  }
+
+  void BuildStatic() {
+    for (int s = 0; s < terrain->GetSectorCount(); ++s) {
+      const TerrainSector& sector = terrain->GetSector(s);
+      staticLand.push_back(MakeStatic(sector.land, sector.landTiles, nullptr));
+      staticWater.push_back(sector.hasWater ? MakeStatic(sector.water, sector.waterTiles,
+                                                         sector.waterMaterials)
+                                            : StaticLayer{});
+    }
+  }
 };
 
-World& TheWorld() {
-  static World world;
-  return world;
-}
+std::unique_ptr<World> g_world;
 
-void BM_Load(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
-  for (auto _ : state) {
-    auto t = w.Load();
-    benchmark::DoNotOptimize(t.get());
+World& TheWorld(Kind kind, int side) {
+  if (!g_world || g_world->kind != kind || g_world->side != side) {
+    g_world.reset();
+    g_world = std::make_unique<World>(kind, side);
   }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) *
-                          std::int64_t(std::filesystem::file_size(w.map)));
+  return *g_world;
 }
 
-void BM_PlainRead(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
-  for (auto _ : state) benchmark::DoNotOptimize(ReadAll(w.map).data());
-  state.SetBytesProcessed(std::int64_t(state.iterations()) *
-                          std::int64_t(std::filesystem::file_size(w.map)));
-}
-
-void BM_Save(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
-  const std::string out = w.host.folder + "/saved.mpr";
-  for (auto _ : state) benchmark::DoNotOptimize(w.terrain->Save(CString(out), FALSE));
-  state.SetBytesProcessed(std::int64_t(state.iterations()) *
-                          std::int64_t(std::filesystem::file_size(out)));
-}
-
-void BM_PlainWrite(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
-  const std::vector<std::uint8_t> bytes = ReadAll(w.map);
-  const std::string out = w.host.folder + "/plain.mpr";
-  for (auto _ : state) {
-    WriteAll(out, bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
-}
-
-void BM_Frame(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
+void BeginFrame(World& w) {
   IDirect3DDevice9* d = w.host.device;
   d->SetTransform(D3DTS_VIEW, &w.host.camera.GetViewMatrix());
   d->SetTransform(D3DTS_PROJECTION, &w.host.camera.GetProjectionMatrix());
   d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+  d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  d->BeginScene();
+}
+
+void EndFrame(World& w) {
+  w.host.device->EndScene();
+  w.host.device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
+using Step = void (*)(benchmark::State&, World&);
+
+void Save(benchmark::State& state, World& w) {
+  const std::string out = w.host.folder + "/saved.mpr";
+  for (auto _ : state) benchmark::DoNotOptimize(w.terrain->Save(CString(out), FALSE));
+}
+
+// The saved bytes written beside the target, made durable and renamed over it.
+void PlainSave(benchmark::State& state, World& w) {
+  const std::string out = w.host.folder + "/plain.mpr";
+  const std::string temporary = out + ".tmp";
   for (auto _ : state) {
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
-    w.terrain->Draw();
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::write(fd, w.saved.data(), w.saved.size()) == ssize_t(w.saved.size());
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    ok = ok && ::rename(temporary.c_str(), out.c_str()) == 0;
+    benchmark::DoNotOptimize(ok);
   }
 }
 
-// The same triangles, each layer's 2048 from its own buffer with one static index list, in one
-// draw call per layer and page texture.
-void BM_FrameStatic(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
-  IDirect3DDevice9* d = w.host.device;
-  IDirect3DIndexBuffer9* indices = nullptr;
-  d->CreateIndexBuffer(kIndexCount * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr);
-  void* data = nullptr;
-  indices->Lock(0, 0, &data, 0);
-  std::memcpy(data, w.terrain->GetIndexList().GetData(), kIndexCount * 2);
-  indices->Unlock();
+void Load(benchmark::State& state, World& w) {
   for (auto _ : state) {
-    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    d->BeginScene();
+    auto t = w.Load();
+    benchmark::DoNotOptimize(t.get());
+  }
+}
+
+void PlainLoad(benchmark::State& state, World& w) {
+  for (auto _ : state) {
+    const std::vector<std::uint8_t> bytes = ReadAll(w.map);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      sum += word;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void Frame(benchmark::State& state, World& w) {
+  for (auto _ : state) {
+    BeginFrame(w);
+    w.terrain->Draw();
+    EndFrame(w);
+  }
+}
+
+void StaticFrame(benchmark::State& state, World& w) {
+  IDirect3DDevice9* d = w.host.device;
+  D3DMATERIAL9 land{}, water{};
+  land.Diffuse = land.Ambient = land.Specular = {1, 1, 1, 1};
+  water.Diffuse = water.Ambient = water.Specular = {0.19f, 0.32f, 0.65f, 0.6f};
+  land.Power = water.Power = 40.0f;
+  for (auto _ : state) {
+    BeginFrame(w);
+    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     d->SetFVF(kTerrainFvf);
-    d->SetIndices(indices);
-    d->SetTexture(0, w.terrain->GetPage(0));
-    for (int s = 0; s < w.terrain->GetSectorCount(); ++s) {
-      const TerrainSector& sector = w.terrain->GetSector(s);
-      for (IDirect3DVertexBuffer9* layer : {sector.land, sector.water}) {
-        d->SetStreamSource(0, layer, 0, sizeof(TerrainVertex));
-        d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kSectorVertices, 0, kSectorTriangles);
+    CMapCamera& camera = w.host.camera;
+    camera.BuildFrustum();
+    const CConvexVolume* frustum = camera.GetFrustum();
+    for (int pass = 0; pass < 2; ++pass) {
+      d->SetRenderState(D3DRS_ALPHABLENDENABLE, pass == 1);
+      d->SetMaterial(pass == 0 ? &land : &water);
+      const std::vector<StaticLayer>& layers = pass == 0 ? w.staticLand : w.staticWater;
+      for (int s = 0; s < w.terrain->GetSectorCount(); ++s) {
+        const StaticLayer& layer = layers[std::size_t(s)];
+        if (!layer.vb || frustum->Classify(&w.terrain->GetSector(s).volume) == 0) continue;
+        d->SetStreamSource(0, layer.vb, 0, sizeof(TerrainVertex));
+        d->SetIndices(layer.ib);
+        D3DVERTEXBUFFER_DESC desc{};
+        layer.vb->GetDesc(&desc);
+        for (const StaticLayer::Run& run : layer.runs) {
+          d->SetTexture(0, w.terrain->GetPage(run.page));
+          d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, desc.Size / sizeof(TerrainVertex),
+                                  run.first, run.triangles);
+        }
       }
     }
-    d->EndScene();
-    d->Present(nullptr, nullptr, nullptr, nullptr);
+    EndFrame(w);
   }
-  indices->Release();
 }
 
-void BM_BrushStepAtCorner(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
-  // Straight down onto the corner shared by sectors (15, 15), (16, 15), (15, 16) and (16, 16).
-  const D3DXVECTOR3 origin(512.5f, 512.5f, 200);
+void Brush(benchmark::State& state, World& w) {
+  // Straight down onto the corner shared by the four middle sectors.
+  const float middle = float(kSectorSize * (w.side / 2)) + 0.5f;
+  const D3DXVECTOR3 origin(middle, middle, 200);
   const D3DXVECTOR3 down(0, 0, -1);
   float step = 0.05f;
   for (auto _ : state) {
@@ -285,54 +420,93 @@ void BM_BrushStepAtCorner(benchmark::State& state) {
   }
 }
 
-void BM_PickPointFromCentre(benchmark::State& state) {
-  World& w = TheWorld();
-  if (!w.Ready()) return state.SkipWithError("no GL device or no map");
+void Pick(benchmark::State& state, World& w) {
   const D3DXVECTOR3 eye = w.host.camera.GetEye();
   const D3DXVECTOR3 direction = w.host.camera.GetDirection();
   D3DXVECTOR3 hit;
   for (auto _ : state) benchmark::DoNotOptimize(w.terrain->PickPoint(&hit, &eye, &direction));
 }
 
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameStatic)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrushStepAtCorner)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PickPointFromCentre)->Unit(benchmark::kMicrosecond);
+struct StepInfo {
+  const char* name;
+  Step run;
+  const char* baseline;  // the step whose time the ratio divides by
+};
+const StepInfo kSteps[] = {
+    {"save", Save, "plain_save"}, {"plain_save", PlainSave, nullptr},
+    {"load", Load, "plain_load"}, {"plain_load", PlainLoad, nullptr},
+    {"frame", Frame, "static_frame"}, {"static_frame", StaticFrame, nullptr},
+    {"brush", Brush, "frame"}, {"pick", Pick, "frame"},
+};
 
-// Prints each pair's ratio after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
+std::string RunName(Kind kind, int side, const char* step) {
+  return std::string(KindName(kind)) + "/" + std::to_string(side) + "/" + step;
+}
+
+class TableReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      std::string name = run.benchmark_name();
+      name = name.substr(0, name.find("/real_time"));
+      // The least of the repetitions: every run is in ms.
+      const double ms = run.GetAdjustedRealTime();
+      if (!ms_.count(name) || ms < ms_[name]) ms_[name] = ms;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const std::pair<const char*, const char*> pairs[] = {
-        {"BM_Load", "BM_PlainRead"}, {"BM_Save", "BM_PlainWrite"}, {"BM_Frame", "BM_FrameStatic"}};
-    for (const auto& [a, b] : pairs) {
-      if (times_.count(a) && times_.count(b) && times_[b] > 0) {
-        std::printf("%s / %s = %.1f\n", a, b, times_[a] / times_[b]);
+    for (Kind kind : {Kind::Realistic, Kind::Worst}) {
+      std::printf("\n%s map: least ms, us per sector, ratio to baseline\n", KindName(kind));
+      std::printf("%-8s", "step");
+      for (int side : kSides) std::printf(" | %2dx%-2d ms  us/sec   ratio", side, side);
+      std::printf("\n");
+      for (const StepInfo& step : kSteps) {
+        if (!step.baseline) continue;
+        std::printf("%-8s", step.name);
+        for (int side : kSides) {
+          const std::string a = RunName(kind, side, step.name);
+          const std::string b = RunName(kind, side, step.baseline);
+          if (!ms_.count(a) || !ms_.count(b)) {
+            std::printf(" | %25s", "-");
+            continue;
+          }
+          const double perSector = ms_[a] * 1e3 / double(side * side);
+          std::printf(" | %8.2f %7.2f %7.3f", ms_[a], perSector, ms_[a] / ms_[b]);
+        }
+        std::printf("\n");
       }
     }
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> ms_;  // milliseconds per iteration
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  for (Kind kind : {Kind::Realistic, Kind::Worst}) {
+    for (int side : kSides) {
+      for (const StepInfo& step : kSteps) {
+        benchmark::RegisterBenchmark(RunName(kind, side, step.name).c_str(),
+                                     [kind, side, run = step.run](benchmark::State& state) {
+                                       World& w = TheWorld(kind, side);
+                                       if (!w.Ready())
+                                         return state.SkipWithError("no GL device or no map");
+                                       run(state, w);
+                                     })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  g_world.reset();
   return 0;
 }

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -204,5 +206,115 @@ BOOL BuildResourceArchive(const CString& path, const CStringArray& names) {
     return Fail(__LINE__);
   }
   temp.Keep();
+  return TRUE;
+}
+
+namespace {
+// The most a writer holds before it writes: large writes, little memory that is new each save.
+constexpr std::size_t kWriterBuffer = std::size_t{1} << 20;
+}  // namespace
+
+ResourceArchiveWriter::ResourceArchiveWriter(const CString& path, std::size_t dataBytes)
+    : m_bufferSize(std::min(sizeof(ResourceHeader) + dataBytes, kWriterBuffer)),
+      m_offset(sizeof(ResourceHeader)) {
+  m_buffer = std::make_unique_for_overwrite<BYTE[]>(m_bufferSize);
+  std::memset(m_buffer.get(), 0, sizeof(ResourceHeader));  // the header's place, written last
+  m_filled = sizeof(ResourceHeader);
+  m_target = win::HostPath(path.str());
+  if (m_target.empty()) {
+    Failed(GetLastError(), __LINE__);
+    return;
+  }
+  m_temporary = CreateBeside(m_target);
+  if (m_temporary.empty()) {
+    Failed(GetLastError(), __LINE__);
+    return;
+  }
+  m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (m_fd < 0) Failed(win::ErrnoToWin32(errno), __LINE__);
+}
+
+ResourceArchiveWriter::~ResourceArchiveWriter() {
+  if (m_fd >= 0) ::close(m_fd);
+  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
+}
+
+void ResourceArchiveWriter::Failed(DWORD code, int line) {
+  if (m_failure != 0) return;
+  m_failure = code ? code : ERROR_GEN_FAILURE;
+  m_failureLine = line;
+}
+
+void ResourceArchiveWriter::Flush() {
+  const BYTE* p = m_buffer.get();
+  std::size_t left = m_filled;
+  m_filled = 0;
+  while (m_failure == 0 && left > 0) {
+    const ssize_t n = ::write(m_fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      Failed(win::ErrnoToWin32(n < 0 ? errno : ENOSPC), __LINE__);
+      return;
+    }
+    p += n;
+    left -= std::size_t(n);
+  }
+}
+
+BYTE* ResourceArchiveWriter::AddMember(std::string_view name, std::size_t size, DWORD time) {
+  if (name.size() > 0xFFFF) Failed(ERROR_FILENAME_EXCED_RANGE, __LINE__);
+  if (m_offset + size > 0xFFFFFFFFu) Failed(ERROR_NOT_SUPPORTED, __LINE__);
+  ResourceEntry entry{};
+  entry.next = -1;
+  entry.dataSize = DWORD(size);
+  entry.dataOffset = DWORD(m_offset);
+  entry.time = time;
+  entry.nameLength = WORD(name.size());
+  entry.nameOffset = DWORD(m_names.size());
+  m_entries.push_back(entry);
+  m_names += name;
+  m_offset += size;
+  if (size > m_bufferSize - m_filled) {
+    Flush();
+    if (size > m_bufferSize) {
+      m_buffer = std::make_unique_for_overwrite<BYTE[]>(size);
+      m_bufferSize = size;
+    }
+  }
+  BYTE* room = m_buffer.get() + m_filled;
+  m_filled += size;
+  return room;
+}
+
+BOOL ResourceArchiveWriter::Commit() {
+  const DWORD count = DWORD(m_entries.size());
+  if (m_offset + std::uint64_t(count) * sizeof(ResourceEntry) + m_names.size() > 0xFFFFFFFFu)
+    Failed(ERROR_NOT_SUPPORTED, __LINE__);
+  std::vector<ResourceEntry> table(count);
+  PlaceResourceEntries(m_entries.data(), table.data(), count, m_names.data());
+  const auto append = [this](const void* data, std::size_t size) {
+    const BYTE* p = static_cast<const BYTE*>(data);
+    while (size > 0) {
+      if (m_filled == m_bufferSize) Flush();
+      const std::size_t part = std::min(size, m_bufferSize - m_filled);
+      std::memcpy(m_buffer.get() + m_filled, p, part);
+      m_filled += part;
+      p += part;
+      size -= part;
+    }
+  };
+  append(table.data(), table.size() * sizeof(ResourceEntry));
+  append(m_names.data(), m_names.size());
+  Flush();
+  const ResourceHeader header = {kResourceMagic, count, DWORD(m_offset), DWORD(m_names.size())};
+  if (m_failure == 0 && ::pwrite(m_fd, &header, sizeof header, 0) != ssize_t(sizeof header))
+    Failed(win::ErrnoToWin32(errno ? errno : ENOSPC), __LINE__);
+  if (m_failure == 0 && ::fsync(m_fd) != 0) Failed(win::ErrnoToWin32(errno), __LINE__);
+  if (m_fd >= 0 && ::close(m_fd) != 0) Failed(win::ErrnoToWin32(errno), __LINE__);
+  m_fd = -1;
+  if (m_failure == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+    Failed(win::ErrnoToWin32(errno), __LINE__);
+  if (m_failure != 0) return FailWith(m_failure, m_failureLine);
+  m_temporary.clear();
   return TRUE;
 }

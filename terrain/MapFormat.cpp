@@ -16,31 +16,6 @@ constexpr int kSlotRowTable[kTileSlots] = {1, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1,
 const int kSlotVertex[kTileSlots] = {33, 0,  1,  33, 1,  34, 34, 1,  2,  34, 2,  35,
                                      66, 33, 34, 66, 34, 67, 67, 34, 35, 67, 35, 68};
 
-int RoundClamp(float value, int lo, int hi) {
-  if (std::isnan(value)) return lo > 0 ? lo : (hi < 0 ? hi : 0);
-  if (value <= static_cast<float>(lo)) return lo;
-  if (value >= static_cast<float>(hi)) return hi;
-  return static_cast<int>(std::lround(value));
-}
-
-void PackVertex(const TerrainVertex& vertex, float maxHeight, int gx, int gy, BYTE out[8]) {
-  const int dx = RoundClamp((vertex.x - static_cast<float>(gx)) * 252.0f, -128, 127);
-  const int dy = RoundClamp((vertex.y - static_cast<float>(gy)) * 252.0f, -128, 127);
-  int height = 0;
-  if (maxHeight != 0.0f && std::isfinite(maxHeight)) {
-    height = RoundClamp(vertex.z * (1.0f / maxHeight) * 65534.0f, 0, 65534);
-  }
-  const DWORD nz = static_cast<DWORD>(RoundClamp(vertex.nz * 1000.0f, 0, 1023));
-  const DWORD nx = static_cast<DWORD>(RoundClamp((vertex.nx + 1.0f) * 1000.0f, 0, 2047));
-  const DWORD ny = static_cast<DWORD>(RoundClamp((vertex.ny + 1.0f) * 1000.0f, 0, 2047));
-  const DWORD normal = ((nz << 11 | nx) << 11) | ny;
-  out[0] = static_cast<BYTE>(static_cast<std::int8_t>(dx));
-  out[1] = static_cast<BYTE>(static_cast<std::int8_t>(dy));
-  out[2] = static_cast<BYTE>(height & 0xFF);
-  out[3] = static_cast<BYTE>(height >> 8);
-  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<BYTE>(normal >> (8 * i));
-}
-
 void UnpackVertex(const BYTE in[8], float maxHeight, int gx, int gy, DWORD colour,
                   TerrainVertex& out) {
   const auto dx = static_cast<std::int8_t>(in[0]);

@@ -107,6 +107,17 @@ void CTerrain::BuildIndexList() {
       }
     }
   }
+  m_lastTriangle.assign(kSectorVertices, -1);
+  m_vertexTriangleStart.assign(kSectorVertices + 1, 0);
+  for (int i = 0; i < kIndexCount; ++i) ++m_vertexTriangleStart[m_indexList[i] + 1];
+  for (int v = 0; v < kSectorVertices; ++v) m_vertexTriangleStart[v + 1] += m_vertexTriangleStart[v];
+  m_vertexTriangles.assign(kIndexCount, 0);
+  std::vector<int> next(m_vertexTriangleStart.begin(), m_vertexTriangleStart.end() - 1);
+  for (int i = 0; i < kIndexCount; ++i) {
+    const int v = m_indexList[i];
+    m_lastTriangle[static_cast<std::size_t>(v)] = i / 3;
+    m_vertexTriangles[static_cast<std::size_t>(next[static_cast<std::size_t>(v)]++)] = i / 3;
+  }
 }
 
 void CTerrain::CreateIndexBuffer() {
@@ -231,8 +242,15 @@ TerrainVertex* CTerrain::LockSectorVB(int sector, int surface) {
 }
 
 TerrainVertex* CTerrain::LockLayer(int sector, int surface) {
-  IDirect3DVertexBuffer9* buffer = LayerBuffer(GetSector(sector), surface);
+  TerrainSector& s = GetSector(sector);
+  IDirect3DVertexBuffer9* buffer = LayerBuffer(s, surface);
   if (buffer == nullptr) return nullptr;
+  if (buffer == s.land) {
+    s.landBoundsKnown = false;
+    s.landNormals.fresh = false;
+  } else {
+    s.waterNormals.fresh = false;
+  }
   TerrainVertex* vertices = nullptr;
   LockBuffer(buffer, &vertices, 0, "Failed to lock the VertexBuffer", __LINE__);
   return vertices;

@@ -32,14 +32,31 @@ struct TerrainSector {
 
   IDirect3DVertexBuffer9* land = nullptr;   // owned
   IDirect3DVertexBuffer9* water = nullptr;  // owned; null without water
-  TerrainTile landTiles[kSectorTiles] = {};
-  TerrainTile waterTiles[kSectorTiles] = {};
-  WORD waterMaterials[kSectorTiles] = {};
+  // The tables are filled by whoever makes the sector (the water ones when the water layer is
+  // made), so a sector made for overwriting leaves them untouched: the water tables of a sector
+  // without water then cost no memory that is ever written.
+  TerrainTile landTiles[kSectorTiles];
+  TerrainTile waterTiles[kSectorTiles];
+  WORD waterMaterials[kSectorTiles];
   CConvexVolume volume;
   D3DXVECTOR3 boxMin{0, 0, 0};
   D3DXVECTOR3 boxMax{0, 0, 0};
   BOOL hasWater = FALSE;
   BOOL selected = FALSE;
+  // The box around the land vertices, widened a little against rounding, for the ray tests;
+  // made on demand and forgotten by every terrain lock of the land buffer that may write.
+  D3DXVECTOR3 landLower{0, 0, 0};
+  D3DXVECTOR3 landUpper{0, 0, 0};
+  bool landBoundsKnown = false;
+  // Each layer's normals are known to be those ComputeNormals gives for its heights but around
+  // the vertices listed as moved since (by seam matching), so a raise need remake only the
+  // normals around those and the vertices it moves itself; forgotten like the box.
+  struct NormalState {
+    bool fresh = false;
+    std::vector<WORD> moved;
+  };
+  NormalState landNormals;
+  NormalState waterNormals;
 };
 
 class CTerrain : public TerrainHeights {
@@ -116,8 +133,9 @@ class CTerrain : public TerrainHeights {
   void ClampHeight(float* height);
   void ComputeNormals(TerrainVertex* vertices);
   void MatchHeights(float* a, float* b) const;
-  void MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right);
-  void MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper);
+  // Each answers which side had a height changed: bit 0 the first buffer, bit 1 the second.
+  int MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right);
+  int MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper);
   void MatchSeams();
   float GetVBMaxHeight(IDirect3DVertexBuffer9* buffer);
 
@@ -199,6 +217,9 @@ class CTerrain : public TerrainHeights {
   int FirstHit(const TerrainVertex* vertices, int first, int last, const D3DXVECTOR3* origin,
                const D3DXVECTOR3* direction, float* u, float* v, float* distance) const;
   void RaiseSlots(int sector, const int* positions, int count, int base, float step, int surface);
+  // The normals ComputeNormals would give after the given vertices moved, made only where they
+  // can differ: a vertex takes the normal of the last triangle of the index list that holds it.
+  void ComputeNormalsAround(TerrainVertex* vertices, const int* moved, int count) const;
   // Empties both brush outlines and picks the point under the mouse.
   bool StartBrush(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, D3DXVECTOR3* picked);
   void OutlineCorners(int sector, const int slots[4], int surface);
@@ -215,6 +236,11 @@ class CTerrain : public TerrainHeights {
   CString m_mapPath;
   IDirect3DDevice9* m_device = nullptr;
   CWordArray m_indexList;
+  // From the index list: the last triangle holding each vertex (-1 for none), and the triangles
+  // holding each vertex, those of vertex v from m_vertexTriangleStart[v] on.
+  std::vector<int> m_lastTriangle;
+  std::vector<int> m_vertexTriangleStart;
+  std::vector<int> m_vertexTriangles;
   IDirect3DIndexBuffer9* m_indexBuffer = nullptr;
   BOOL m_loaded = FALSE;
   std::vector<std::unique_ptr<TerrainSector>> m_sectors;

@@ -1,5 +1,7 @@
 // Drawing the terrain by sector, layer, page and pass, and the terrain's lighting.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "render/Camera.h"
 #include "render/LineList.h"
@@ -15,7 +17,6 @@ namespace {
 // One slot of a tile's 24 for each vertex of its 3 x 3 grid.
 constexpr int kUVSlots[9] = {1, 2, 8, 0, 5, 11, 12, 17, 23};
 constexpr int kPassFirstTiles[4] = {0, 1, 16, 17};
-constexpr int kPassIndices = 1536;
 
 D3DMATERIAL9 Material(D3DCOLORVALUE diffuse, D3DCOLORVALUE ambientAndSpecular) {
   D3DMATERIAL9 m{};
@@ -117,8 +118,35 @@ int CTerrain::DrawSector(IDirect3DVertexBuffer9* buffer, const TerrainTile* tile
       m_indexList.GetSize() < kIndexCount) {
     return 0;
   }
-  for (int p = 0; p < GetPageCount(); ++p) {
-    for (const int s0 : kPassFirstTiles) {
+  // The tiles of each pass that are drawn, in pass order within each page: one look at every
+  // tile instead of one per page and pass.
+  const int pages = GetPageCount();
+  // The layer's tiles and vertices have mostly left the caches since the last frame: asking for
+  // them all at once overlaps the misses that reading and writing them one by one would wait on.
+  for (std::size_t b = 0; b < kSectorTiles * sizeof(TerrainTile); b += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(tiles) + b);
+  BYTE order[4][64];
+  int count[4] = {};
+  int cursor[4] = {};
+  for (int pass = 0; pass < 4; ++pass) {
+    for (int j = 0; j < 8; ++j) {
+      for (int i = 0; i < 8; ++i) {
+        const int t = kPassFirstTiles[pass] + 2 * i + 32 * j;
+        if (mask && mask[t] == kNoWaterMaterial) continue;
+        if (tiles[t].page < static_cast<DWORD>(pages)) order[pass][count[pass]++] = BYTE(t);
+      }
+    }
+    std::stable_sort(order[pass], order[pass] + count[pass],
+                     [tiles](BYTE a, BYTE b) { return tiles[a].page < tiles[b].page; });
+  }
+  bool warmed = false;
+  for (int p = 0; p < pages; ++p) {
+    for (int pass = 0; pass < 4; ++pass) {
+      // This page's tiles of the pass; a pass skipped after a failed lock leaves them behind.
+      const int first = cursor[pass];
+      int last = first;
+      while (last < count[pass] && tiles[order[pass][last]].page == static_cast<DWORD>(p)) ++last;
+      cursor[pass] = last;
       void* indexData = nullptr;
       HRESULT hr = m_indexBuffer->Lock(0, 0, &indexData, D3DLOCK_DISCARD);
       if (FAILED(hr)) {
@@ -134,19 +162,22 @@ int CTerrain::DrawSector(IDirect3DVertexBuffer9* buffer, const TerrainTile* tile
       }
       auto* indices = static_cast<WORD*>(indexData);
       auto* vertices = static_cast<TerrainVertex*>(vertexData);
+      if (!warmed) {
+        const auto* bytes = static_cast<const char*>(vertexData);
+        for (std::size_t b = 0; b < kSectorVertices * sizeof(TerrainVertex); b += 64)
+          __builtin_prefetch(bytes + b, 1);
+        warmed = true;
+      }
       int n = 0;
-      for (int j = 0; j < 8; ++j) {
-        for (int i = 0; i < 8; ++i) {
-          const int t = s0 + 2 * i + 32 * j;
-          if (mask && mask[t] == kNoWaterMaterial) continue;
-          if (tiles[t].page != static_cast<DWORD>(p)) continue;
-          const WORD* slots = list + kTileSlots * t;
-          for (int k = 0; k < kTileSlots && n < kPassIndices; ++k) indices[n++] = slots[k];
-          for (const int k : kUVSlots) {
-            TerrainVertex& v = vertices[slots[k]];
-            v.u = tiles[t].u[k];
-            v.v = tiles[t].v[k];
-          }
+      for (int k = first; k < last; ++k) {
+        const int t = order[pass][k];
+        const WORD* slots = list + kTileSlots * t;
+        std::memcpy(indices + n, slots, kTileSlots * sizeof(WORD));
+        n += kTileSlots;
+        for (const int s : kUVSlots) {
+          TerrainVertex& v = vertices[slots[s]];
+          v.u = tiles[t].u[s];
+          v.v = tiles[t].v[s];
         }
       }
       buffer->Unlock();

@@ -121,6 +121,9 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
   if (!m_loaded) return;
   int vertexOf[9];
   for (int i = 0; i < count; ++i) vertexOf[i] = IndexAt(base + positions[i]);  // checked first
+  TerrainSector& s = GetSector(sector);
+  TerrainSector::NormalState& normals = surface == LandSurface ? s.landNormals : s.waterNormals;
+  const bool wereFresh = normals.fresh;
   TerrainVertex* vertices = LockLayer(sector, surface);
   if (vertices == nullptr) return;
   for (int i = 0; i < count; ++i) {
@@ -128,10 +131,19 @@ void CTerrain::RaiseSlots(int sector, const int* positions, int count, int base,
     v.z += step;
     ClampHeight(&v.z);
   }
-  ComputeNormals(vertices);
+  if (wereFresh) {
+    for (const WORD v : normals.moved) {
+      const int moved[1] = {v};
+      ComputeNormalsAround(vertices, moved, 1);
+    }
+    ComputeNormalsAround(vertices, vertexOf, count);
+  } else {
+    ComputeNormals(vertices);
+  }
+  normals.fresh = true;
+  normals.moved.clear();
   UnlockSectorVB(sector, surface);
   m_modified = true;
-  TerrainSector& s = GetSector(sector);
   if (surface == LandSurface) {
     s.boxMax.z = GetVBMaxHeight(s.land);
     m_heightsChanged = true;
@@ -163,6 +175,17 @@ void CTerrain::ClampHeight(float* height) {
   if (*height > ceiling) *height = ceiling;
 }
 
+namespace {
+void FaceNormal(const TerrainVertex& a, const TerrainVertex& b, const TerrainVertex& c,
+                D3DXVECTOR3* n) {
+  const D3DXVECTOR3 p0(&a.x);
+  const D3DXVECTOR3 e1 = D3DXVECTOR3(&b.x) - p0;
+  const D3DXVECTOR3 e2 = D3DXVECTOR3(&c.x) - p0;
+  D3DXVec3Cross(n, &e1, &e2);
+  D3DXVec3Normalize(n, n);
+}
+}  // namespace
+
 void CTerrain::ComputeNormals(TerrainVertex* vertices) {
   const WORD* indices = m_indexList.GetData();
   if (indices == nullptr || m_indexList.GetSize() < kIndexCount) return;
@@ -170,16 +193,38 @@ void CTerrain::ComputeNormals(TerrainVertex* vertices) {
     TerrainVertex& a = vertices[indices[3 * t]];
     TerrainVertex& b = vertices[indices[3 * t + 1]];
     TerrainVertex& c = vertices[indices[3 * t + 2]];
-    const D3DXVECTOR3 p0(&a.x);
-    const D3DXVECTOR3 e1 = D3DXVECTOR3(&b.x) - p0;
-    const D3DXVECTOR3 e2 = D3DXVECTOR3(&c.x) - p0;
     D3DXVECTOR3 n;
-    D3DXVec3Cross(&n, &e1, &e2);
-    D3DXVec3Normalize(&n, &n);
+    FaceNormal(a, b, c, &n);
     for (TerrainVertex* v : {&a, &b, &c}) {
       v->nx = n.x;
       v->ny = n.y;
       v->nz = n.z;
+    }
+  }
+}
+
+void CTerrain::ComputeNormalsAround(TerrainVertex* vertices, const int* moved, int count) const {
+  const WORD* indices = m_indexList.GetData();
+  if (indices == nullptr || m_indexList.GetSize() < kIndexCount ||
+      m_vertexTriangleStart.size() != std::size_t{kSectorVertices} + 1) {
+    return;
+  }
+  // Only triangles holding a moved vertex change their normal, and only the vertices whose last
+  // triangle is one of them change theirs.
+  for (int i = 0; i < count; ++i) {
+    const std::size_t m = static_cast<std::size_t>(moved[i]);
+    for (int k = m_vertexTriangleStart[m]; k < m_vertexTriangleStart[m + 1]; ++k) {
+      const int t = m_vertexTriangles[static_cast<std::size_t>(k)];
+      D3DXVECTOR3 n;
+      FaceNormal(vertices[indices[3 * t]], vertices[indices[3 * t + 1]],
+                 vertices[indices[3 * t + 2]], &n);
+      for (int corner = 0; corner < 3; ++corner) {
+        const int v = indices[3 * t + corner];
+        if (m_lastTriangle[static_cast<std::size_t>(v)] != t) continue;
+        vertices[v].nx = n.x;
+        vertices[v].ny = n.y;
+        vertices[v].nz = n.z;
+      }
     }
   }
 }
@@ -223,20 +268,41 @@ class SeamLock {
 };
 }  // namespace
 
-void CTerrain::MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right) {
+namespace {
+// Which of the two heights MatchHeights changed, as MatchSeamLeftRight answers.
+int ChangedSides(float a, float b, float matchedA, float matchedB) {
+  return (a != matchedA ? 1 : 0) | (b != matchedB ? 2 : 0);
+}
+}  // namespace
+
+int CTerrain::MatchSeamLeftRight(IDirect3DVertexBuffer9* left, IDirect3DVertexBuffer9* right) {
   SeamLock lock(left, right);
+  int changed = 0;
   for (int r = 0; r < kGridSide; ++r) {
-    MatchHeights(&lock.a[r * kGridSide + 32].z, &lock.b[r * kGridSide].z);
+    float& a = lock.a[r * kGridSide + 32].z;
+    float& b = lock.b[r * kGridSide].z;
+    const float oldA = a;
+    const float oldB = b;
+    MatchHeights(&a, &b);
+    changed |= ChangedSides(oldA, oldB, a, b);
   }
   lock.Unlock();
+  return changed;
 }
 
-void CTerrain::MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper) {
+int CTerrain::MatchSeamBottomTop(IDirect3DVertexBuffer9* lower, IDirect3DVertexBuffer9* upper) {
   SeamLock lock(lower, upper);
+  int changed = 0;
   for (int c = 0; c < kGridSide; ++c) {
-    MatchHeights(&lock.a[32 * kGridSide + c].z, &lock.b[c].z);
+    float& a = lock.a[32 * kGridSide + c].z;
+    float& b = lock.b[c].z;
+    const float oldA = a;
+    const float oldB = b;
+    MatchHeights(&a, &b);
+    changed |= ChangedSides(oldA, oldB, a, b);
   }
   lock.Unlock();
+  return changed;
 }
 
 CTerrain::SeamRange CTerrain::AllSeams() const {
@@ -244,6 +310,30 @@ CTerrain::SeamRange CTerrain::AllSeams() const {
   const int Y = static_cast<int>(m_header.sectorsY);
   return {0, X - 2, 0, Y - 1, 0, X - 1, 0, Y - 2};
 }
+
+namespace {
+// Heights moved by seam matching leave the normals around them as they were: listed, so that
+// the layer's next raise remakes them.
+void NoteSeamMoved(TerrainSector& a, TerrainSector& b, int changedSides, bool land, bool inX) {
+  for (int side = 0; side < 2; ++side) {
+    if (!(changedSides & (1 << side))) continue;
+    TerrainSector::NormalState& n = side == 0 ? (land ? a.landNormals : a.waterNormals)
+                                              : (land ? b.landNormals : b.waterNormals);
+    if (!n.fresh) continue;
+    // A layer whose seams keep moving without a raise of its own is simply remade in full.
+    if (n.moved.size() >= 4 * std::size_t{kGridSide}) {
+      n.fresh = false;
+      n.moved.clear();
+      continue;
+    }
+    // Column 32 or row 32 of the first sector, column 0 or row 0 of the second.
+    for (int i = 0; i < kGridSide; ++i) {
+      const int v = inX ? i * kGridSide + (side == 0 ? 32 : 0) : (side == 0 ? 32 * kGridSide : 0) + i;
+      n.moved.push_back(static_cast<WORD>(v));
+    }
+  }
+}
+}  // namespace
 
 void CTerrain::MatchSeamsIn(const SeamRange& range) {
   const int X = static_cast<int>(m_header.sectorsX);
@@ -253,16 +343,20 @@ void CTerrain::MatchSeamsIn(const SeamRange& range) {
     for (int x = std::max(range.hx0, 0); x <= std::min(range.hx1, X - 2); ++x) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector(y * X + x + 1);
-      MatchSeamLeftRight(a.land, b.land);
-      if (a.hasWater && b.hasWater) MatchSeamLeftRight(a.water, b.water);
+      a.landBoundsKnown = b.landBoundsKnown = false;
+      NoteSeamMoved(a, b, MatchSeamLeftRight(a.land, b.land), true, true);
+      if (a.hasWater && b.hasWater)
+        NoteSeamMoved(a, b, MatchSeamLeftRight(a.water, b.water), false, true);
     }
   }
   for (int y = std::max(range.vy0, 0); y <= std::min(range.vy1, Y - 2); ++y) {
     for (int x = std::max(range.vx0, 0); x <= std::min(range.vx1, X - 1); ++x) {
       TerrainSector& a = GetSector(y * X + x);
       TerrainSector& b = GetSector((y + 1) * X + x);
-      MatchSeamBottomTop(a.land, b.land);
-      if (a.hasWater && b.hasWater) MatchSeamBottomTop(a.water, b.water);
+      a.landBoundsKnown = b.landBoundsKnown = false;
+      NoteSeamMoved(a, b, MatchSeamBottomTop(a.land, b.land), true, false);
+      if (a.hasWater && b.hasWater)
+        NoteSeamMoved(a, b, MatchSeamBottomTop(a.water, b.water), false, false);
     }
   }
 }

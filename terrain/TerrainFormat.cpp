@@ -1,4 +1,6 @@
 // Encoding and decoding of the map's entries, and writing them as files.
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -35,9 +37,40 @@ void CTerrain::PackVertices(BYTE* output, IDirect3DVertexBuffer9* buffer, float 
   HRESULT hr = buffer->Lock(0, 0, &data, D3DLOCK_READONLY);
   if (FAILED(hr)) throw Error("Failed to lock the VertexBuffer", "Terrain", __LINE__, hr);
   const auto* vertices = static_cast<const TerrainVertex*>(data);
+  // Row by row: the fields of a row are rounded four at a time, over a row padded to a whole
+  // number of fours; every value is the one PackVertex gives.
+  constexpr int kRow = 36;
+  const bool scaled = maxHeight != 0.0f && std::isfinite(maxHeight);
+  const float inverse = scaled ? 1.0f / maxHeight : 0.0f;
+  float fx[kRow] = {}, fy[kRow] = {}, fz[kRow] = {}, fnx[kRow] = {}, fny[kRow] = {},
+        fnz[kRow] = {};
+  int dx[kRow], dy[kRow], height[kRow], nx[kRow], ny[kRow], nz[kRow];
   for (int r = 0; r < kGridSide; ++r) {
+    const TerrainVertex* row = vertices + r * kGridSide;
     for (int c = 0; c < kGridSide; ++c) {
-      mapformat::PackVertex(vertices[r * kGridSide + c], maxHeight, x0 + c, y0 + r, output);
+      fx[c] = (row[c].x - static_cast<float>(x0 + c)) * 252.0f;
+      fy[c] = (row[c].y - static_cast<float>(y0 + r)) * 252.0f;
+      fz[c] = row[c].z * inverse * 65534.0f;
+      fnx[c] = (row[c].nx + 1.0f) * 1000.0f;
+      fny[c] = (row[c].ny + 1.0f) * 1000.0f;
+      fnz[c] = row[c].nz * 1000.0f;
+    }
+    for (int c = 0; c < kRow; c += 4) {
+      mapformat::RoundClamp4(fx + c, -128, 127, dx + c);
+      mapformat::RoundClamp4(fy + c, -128, 127, dy + c);
+      mapformat::RoundClamp4(fz + c, 0, 65534, height + c);
+      mapformat::RoundClamp4(fnx + c, 0, 2047, nx + c);
+      mapformat::RoundClamp4(fny + c, 0, 2047, ny + c);
+      mapformat::RoundClamp4(fnz + c, 0, 1023, nz + c);
+    }
+    for (int c = 0; c < kGridSide; ++c) {
+      const int h = scaled ? height[c] : 0;
+      const DWORD normal = ((DWORD(nz[c]) << 11 | DWORD(nx[c])) << 11) | DWORD(ny[c]);
+      output[0] = static_cast<BYTE>(static_cast<std::int8_t>(dx[c]));
+      output[1] = static_cast<BYTE>(static_cast<std::int8_t>(dy[c]));
+      output[2] = static_cast<BYTE>(h & 0xFF);
+      output[3] = static_cast<BYTE>(h >> 8);
+      for (int i = 0; i < 4; ++i) output[4 + i] = static_cast<BYTE>(normal >> (8 * i));
       output += kPackedVertexSize;
     }
   }
@@ -79,10 +112,12 @@ std::vector<BYTE> BuildMapEntry(const MapHeader& header, const BYTE* materials,
   return bytes;
 }
 
-std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight, int x0, int y0) {
+std::size_t SectorEntrySize(const TerrainSector& sector) {
+  return sector.hasWater && sector.water ? kWaterSectorEntrySize : kLandSectorEntrySize;
+}
+
+void PackSectorEntry(BYTE* p, const TerrainSector& sector, float maxHeight, int x0, int y0) {
   const bool water = sector.hasWater && sector.water;
-  std::vector<BYTE> bytes(water ? kWaterSectorEntrySize : kLandSectorEntrySize);
-  BYTE* p = bytes.data();
   for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>(kSectorMagic >> (8 * i));
   p[4] = water ? 3 : 0;
   p += 5;
@@ -102,6 +137,11 @@ std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight,
       p[2 * t + 1] = static_cast<BYTE>(sector.waterMaterials[t] >> 8);
     }
   }
+}
+
+std::vector<BYTE> BuildSectorEntry(const TerrainSector& sector, float maxHeight, int x0, int y0) {
+  std::vector<BYTE> bytes(SectorEntrySize(sector));
+  PackSectorEntry(bytes.data(), sector, maxHeight, x0, y0);
   return bytes;
 }
 

@@ -143,7 +143,7 @@ BOOL CTerrain::LoadSectors() {
         Error((CString("Wrong format file ") + name).GetString(), "Terrain", __LINE__);
         return FALSE;
       }
-      auto made = std::make_unique<TerrainSector>();
+      auto made = std::make_unique_for_overwrite<TerrainSector>();
       const BYTE* cursor = sector.landVertices;
       UnpackVertices(work.data(), &cursor, m_header.maxHeight, x0, y0, kLandColour);
       made->land = CreateSectorVB(work.data());
@@ -250,7 +250,7 @@ BOOL CTerrain::CreateFlat(const CString& name, int sectorsX, int sectorsY) {
     for (int sx = 0; sx < sectorsX; ++sx) {
       const int x0 = kSectorSize * sx;
       const int y0 = kSectorSize * sy;
-      auto sector = std::make_unique<TerrainSector>();
+      auto sector = std::make_unique_for_overwrite<TerrainSector>();
       MakeFlatGrid(work, x0, y0);
       sector->land = CreateSectorVB(work.data());
       ClearSectorTiles(sector->landTiles);

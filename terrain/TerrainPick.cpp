@@ -1,6 +1,7 @@
 // Ray tests against the terrain: every test scans sectors in array order and triangles in index
 // list order and answers the first hit, never the nearest.
 #include <algorithm>
+#include <cmath>
 
 #include "render/Camera.h"
 #include "render/TinySprite.h"
@@ -10,23 +11,22 @@
 namespace {
 D3DXVECTOR3 Position(const TerrainVertex& v) { return D3DXVECTOR3(&v.x); }
 
-bool RayMeetsVertices(const TerrainVertex* vertices, const D3DXVECTOR3* origin,
-                      const D3DXVECTOR3* direction) {
-  D3DXVECTOR3 lower = Position(vertices[0]);
-  D3DXVECTOR3 upper = lower;
+// The box around a layer's vertices, widened against rounding: every triangle lies inside it.
+void VertexBounds(const TerrainVertex* vertices, D3DXVECTOR3* lower, D3DXVECTOR3* upper) {
+  *lower = Position(vertices[0]);
+  *upper = *lower;
   for (int i = 1; i < kSectorVertices; ++i) {
     const TerrainVertex& p = vertices[i];
-    lower.x = std::min(lower.x, p.x);
-    lower.y = std::min(lower.y, p.y);
-    lower.z = std::min(lower.z, p.z);
-    upper.x = std::max(upper.x, p.x);
-    upper.y = std::max(upper.y, p.y);
-    upper.z = std::max(upper.z, p.z);
+    lower->x = std::min(lower->x, p.x);
+    lower->y = std::min(lower->y, p.y);
+    lower->z = std::min(lower->z, p.z);
+    upper->x = std::max(upper->x, p.x);
+    upper->y = std::max(upper->y, p.y);
+    upper->z = std::max(upper->z, p.z);
   }
   const D3DXVECTOR3 margin(0.01f, 0.01f, 0.01f);
-  lower -= margin;
-  upper += margin;
-  return D3DXBoxBoundProbe(&lower, &upper, origin, direction) != FALSE;
+  *lower -= margin;
+  *upper += margin;
 }
 }  // namespace
 
@@ -80,8 +80,13 @@ BOOL CTerrain::PickPoint(D3DXVECTOR3* out, const D3DXVECTOR3* origin,
     LockBuffer(sector->land, &vertices, D3DLOCK_READONLY, "Failed to lock VB", __LINE__);
     // Every triangle lies inside the box around the sector's vertices: a ray that misses the
     // box, a little widened against rounding, can hit none of them. Far cheaper than testing
-    // every triangle, and the answer stays the first hit in scan order.
-    if (!RayMeetsVertices(vertices, origin, direction)) {
+    // every triangle, and the answer stays the first hit in scan order. The box is kept until
+    // the land is next locked for writing.
+    if (!sector->landBoundsKnown) {
+      VertexBounds(vertices, &sector->landLower, &sector->landUpper);
+      sector->landBoundsKnown = true;
+    }
+    if (!D3DXBoxBoundProbe(&sector->landLower, &sector->landUpper, origin, direction)) {
       sector->land->Unlock();
       continue;
     }
@@ -103,6 +108,29 @@ BOOL CTerrain::PickPoint(D3DXVECTOR3* out, const D3DXVECTOR3* origin,
 }
 
 int CTerrain::PickSector(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, int surface) {
+  // A vertical ray (the brushes' rays) can meet only the boxes over its own point. A sector's
+  // box covers the square of its grid place, so only the sectors of the 3 x 3 places around the
+  // point are tried, in array order: the first of them the ray meets is the first of all.
+  const int X = static_cast<int>(m_header.sectorsX);
+  const int Y = static_cast<int>(m_header.sectorsY);
+  if (direction->x == 0.0f && direction->y == 0.0f && direction->z != 0.0f &&
+      std::isfinite(origin->x) &&
+      std::isfinite(origin->y) && static_cast<long long>(X) * Y == GetSectorCount()) {
+    const float column = std::floor(origin->x / float(kSectorSize));
+    const float row = std::floor(origin->y / float(kSectorSize));
+    if (column < -2.0f || row < -2.0f || column > float(X) + 1.0f || row > float(Y) + 1.0f)
+      return -1;
+    const int c = static_cast<int>(column);
+    const int r = static_cast<int>(row);
+    for (int y = std::max(r - 1, 0); y <= std::min(r + 1, Y - 1); ++y) {
+      for (int x = std::max(c - 1, 0); x <= std::min(c + 1, X - 1); ++x) {
+        const TerrainSector& sector = *m_sectors[static_cast<std::size_t>(y * X + x)];
+        if (surface == WaterSurface && !sector.hasWater) continue;
+        if (D3DXBoxBoundProbe(&sector.boxMin, &sector.boxMax, origin, direction)) return y * X + x;
+      }
+    }
+    return -1;
+  }
   for (int i = 0; i < GetSectorCount(); ++i) {
     const TerrainSector& sector = *m_sectors[static_cast<std::size_t>(i)];
     if (surface == WaterSurface && !sector.hasWater) continue;

@@ -1,16 +1,16 @@
-// Saving a map: the header entry and the sector entries are written as member files in a private
-// folder, packed into an archive beside the target under a temporary name, and only a complete
-// archive is renamed over the target. The map being replaced is never touched before that.
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
+// Saving a map: the header entry and the sector entries are packed straight into the archive
+// writer's buffer and streamed to a new file beside the target, which is made durable and only
+// then renamed over it. The map being replaced is never touched before that.
+#include <errno.h>
+#include <time.h>
 
 #include <QSaveFile>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/win/FileFind.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Paths.h"
 #include "services/Error.h"
@@ -20,39 +20,11 @@
 
 namespace {
 
-// Removes the member files and their folder whatever way the save ends.
-class MemberFolder {
- public:
-  MemberFolder() {
-    const std::string base = win::PrivateFolder();
-    if (base.empty()) return;
-    std::string pattern = base + "/mapsave.XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-  }
-  ~MemberFolder() {
-    for (const std::string& name : m_names) ::unlink((m_path + "/" + name).c_str());
-    if (!m_path.empty()) ::rmdir(m_path.c_str());
-  }
-  MemberFolder(const MemberFolder&) = delete;
-  MemberFolder& operator=(const MemberFolder&) = delete;
-
-  bool IsValid() const { return !m_path.empty(); }
-  const std::string& Path() const { return m_path; }
-  // The full path of a new member file, remembered for removal.
-  std::string Add(const std::string& name) {
-    m_names.push_back(name);
-    return m_path + "/" + name;
-  }
-  const std::vector<std::string>& Names() const { return m_names; }
-
- private:
-  std::string m_path;
-  std::vector<std::string> m_names;
-};
-
-void ShowSystemError(int err, int line) {
-  win::SetLastErrorFromErrno(err);
-  Error("Terrain", line);
+// The entries' time: the moment of the save, as the archive keeps a member's last write.
+DWORD SaveTime() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return win::ArchiveFileTime(win::UnixTimeToFileTime(now.tv_sec, now.tv_nsec));
 }
 
 }  // namespace
@@ -87,53 +59,29 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   }
   const float maxHeight = m_header.maxHeight;
 
-  MemberFolder members;
-  if (!members.IsValid()) {
-    ShowSystemError(errno, __LINE__);
-    return FALSE;
-  }
-  const std::string headerName = baseName + ".mp";
-  if (!WriteWholeFile(members.Add(headerName).c_str(),
-                      BuildMapEntry(m_header, m_materials, m_tileTypes, m_ranges), "Terrain",
-                      __LINE__)) {
-    return FALSE;
-  }
+  const std::vector<BYTE> headerEntry = BuildMapEntry(m_header, m_materials, m_tileTypes, m_ranges);
+  std::size_t dataBytes = headerEntry.size();
+  for (const auto& sector : m_sectors) dataBytes += SectorEntrySize(*sector);
+  ResourceArchiveWriter archive(path, dataBytes);
+  const DWORD time = SaveTime();
+  std::memcpy(archive.AddMember(baseName + ".mp", headerEntry.size(), time), headerEntry.data(),
+              headerEntry.size());
   const int sectorsX = static_cast<int>(m_header.sectorsX);
   for (int i = 0; i < GetSectorCount(); ++i) {
     const int sx = sectorsX ? i % sectorsX : 0;
     const int sy = sectorsX ? i / sectorsX : 0;
-    const std::string name = MakeSectorFileName(baseName.c_str(), sx, sy).str();
-    if (!SaveSectorFile(i, members.Add(name).c_str(), maxHeight, kSectorSize * sx,
-                        kSectorSize * sy)) {
-      return FALSE;
-    }
+    const TerrainSector& sector = *m_sectors[static_cast<std::size_t>(i)];
+    const CString name = MakeSectorFileName(baseName.c_str(), sx, sy);
+    PackSectorEntry(archive.AddMember(name.str(), SectorEntrySize(sector), time), sector,
+                    maxHeight, kSectorSize * sx, kSectorSize * sy);
   }
 
-  // The writer builds the archive beside the target and renames it over the target only when it
-  // is complete; the target is named absolutely, since the member files' folder is current then.
-  std::string target = win::HostPath(given);
-  if (target.empty()) return FALSE;
-  if (target.front() != '/') {
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) {
-      ShowSystemError(errno, __LINE__);
-      return FALSE;
-    }
-    target = std::string(cwd) + "/" + target;
-  }
-
-  // The member files are opened by their bare names, which are also the entry names.
-  CStringArray names;
-  for (const std::string& name : members.Names()) names.Add(CString(name));
-  BOOL built = FALSE;
-  if (SetCurrentDirectoryA(members.Path().c_str())) {
-    built = BuildResourceArchive(CString(target), names);
-  } else {
-    ShowSystemError(errno, __LINE__);
-  }
+  // The path was resolved before the working folder moves; the target folder then becomes the
+  // working folder whatever became of the archive.
+  const BOOL written = archive.Commit();
   SetCurrentDirectoryA(folder.empty() ? "/" : folder.c_str());
-  if (built) m_modified = false;
-  return built;
+  if (written) m_modified = false;
+  return written;
 }
 
 BOOL CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName) {

@@ -434,6 +434,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT coun
   draw.primitiveCount = count;
   draw.elementCount = PrimitiveElements(type, count);
   draw.vertices = bytes.data() + state_.streamOffset;
+  draw.vertexBuffer = vb;
+  draw.vertexOffset = state_.streamOffset;
   draw.stride = state_.streamStride;
   draw.startVertex = startVertex;
   draw.vertexCount = Addressable(bytes.size() - state_.streamOffset, draw.stride, state_.fvf);
@@ -462,11 +464,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
   if ((std::uint64_t(startIndex) + draw.elementCount) * indexSize > ib->Bytes().size())
     return D3DERR_INVALIDCALL;
   draw.indices = ib->Bytes().data() + std::size_t(startIndex) * indexSize;
+  draw.indexBuffer = ib;
+  draw.indexOffset = std::size_t(startIndex) * indexSize;
   const auto& bytes = vb->Bytes();
   const std::uint64_t first =
       state_.streamOffset + std::uint64_t(baseVertexIndex) * state_.streamStride;
   if (first > bytes.size()) return D3DERR_INVALIDCALL;
   draw.vertices = bytes.data() + first;
+  draw.vertexBuffer = vb;
+  draw.vertexOffset = std::size_t(first);
   draw.stride = state_.streamStride;
   draw.vertexCount = Addressable(bytes.size() - std::size_t(first), draw.stride, state_.fvf);
   return Submit(draw);

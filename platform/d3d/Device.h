@@ -4,6 +4,7 @@
 // device, or nothing for the recording device). An optional observer sees every call first
 // and may fail it.
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "platform/d3d/Fvf.h"
 
 class Texture;
+class VertexBuffer;
+class IndexBuffer;
 
 // One draw, checked: every index lies inside the vertices it may address.
 struct DrawCall {
@@ -27,6 +30,12 @@ struct DrawCall {
   const void* indices = nullptr;  // null for draws without indices
   bool index32 = false;
   UINT maxIndex = 0;  // the largest index, for indexed draws
+  // The buffers drawn from, null for draws from the caller's memory, and the byte offsets of
+  // `vertices` and `indices` in them.
+  VertexBuffer* vertexBuffer = nullptr;
+  std::size_t vertexOffset = 0;
+  IndexBuffer* indexBuffer = nullptr;
+  std::size_t indexOffset = 0;
 };
 
 class DeviceBackend {

@@ -97,6 +97,10 @@ std::unique_ptr<GlContext> GlContext::Create() {
   Load(gl.DeleteRenderbuffers, "glDeleteRenderbuffers");
   Load(gl.BindRenderbuffer, "glBindRenderbuffer");
   Load(gl.RenderbufferStorage, "glRenderbufferStorage");
+  Load(gl.GenBuffers, "glGenBuffers");
+  Load(gl.DeleteBuffers, "glDeleteBuffers");
+  Load(gl.BindBuffer, "glBindBuffer");
+  Load(gl.BufferData, "glBufferData");
   Load(gl.ProvokingVertex, "glProvokingVertex");
   const char* exts = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
   gl.anisotropy = HasExtension(exts, "GL_EXT_texture_filter_anisotropic") ||
@@ -108,7 +112,8 @@ std::unique_ptr<GlContext> GlContext::Create() {
       !gl.SecondaryColorPointer || !gl.BlendEquation || !gl.GenFramebuffers ||
       !gl.DeleteFramebuffers || !gl.BindFramebuffer || !gl.FramebufferRenderbuffer ||
       !gl.CheckFramebufferStatus || !gl.GenRenderbuffers || !gl.DeleteRenderbuffers ||
-      !gl.BindRenderbuffer || !gl.RenderbufferStorage || !gl.bgraArrays)
+      !gl.BindRenderbuffer || !gl.RenderbufferStorage || !gl.bgraArrays || !gl.GenBuffers ||
+      !gl.DeleteBuffers || !gl.BindBuffer || !gl.BufferData)
     return nullptr;
   return c;
 }

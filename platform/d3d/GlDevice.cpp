@@ -30,6 +30,25 @@ class GlTexture final : public BackendTexture {
   GlContext& context_;
 };
 
+// A buffer's GL object, made once the buffer is drawn a second time without a write in between:
+// a buffer written before every draw is streamed instead. Deleted with the buffer, in the
+// device's context.
+class GlBuffer final : public BackendBuffer {
+ public:
+  explicit GlBuffer(GlContext& context) : context_(context) {}
+  ~GlBuffer() override {
+    if (name == 0) return;
+    context_.MakeCurrent();
+    context_.Gl().DeleteBuffers(1, &name);
+  }
+  GLuint name = 0;
+  std::uint64_t uploaded = 0;  // the generation the GL object holds; 0 for none
+  std::uint64_t drawn = 0;     // the generation of the last draw
+
+ private:
+  GlContext& context_;
+};
+
 struct UploadFormat {
   GLint internal;
   GLenum format, type;
@@ -185,9 +204,17 @@ class GlBackend final : public DeviceBackend {
   void ApplyMaterial(const DeviceState& s, GLenum colourMaterial);
   void ApplyStages(const DeviceState& s);
   void BindStageTexture(const DeviceState& s, DWORD stage);
-  // With colours given (lit on the CPU), they replace the vertex colours.
-  void SetArrays(const DeviceState& s, const DrawCall& d, const std::uint32_t* colours,
-                 const std::uint32_t* speculars);
+  // With colours given (lit on the CPU), they replace the vertex colours. The vertex fields
+  // are read from base: an address, or an offset into the GL buffer vbo when it is not 0.
+  void SetArrays(const DeviceState& s, const DrawCall& d, std::uintptr_t base, GLuint vbo,
+                 const std::uint32_t* colours, const std::uint32_t* speculars);
+  // The buffer's GL object holding its current bytes, or 0 when the buffer is to be streamed
+  // from its bytes for this draw.
+  template <typename B>
+  GLuint BufferObject(B& buffer, GLenum target);
+  // The draw with only the vertices its indices use, in the order first used, and its indices
+  // renumbered to match: what is sent and shaded is what the draw uses.
+  void Compact(const DrawCall& d, DrawCall& compact);
   void EnableArray(GLenum array, bool& current, bool on) {
     if (current != on) {
       current = on;
@@ -210,6 +237,8 @@ class GlBackend final : public DeviceBackend {
   bool texArray_[D3DSTAGE_COUNT] = {};
   std::vector<std::uint32_t> decoded_;
   std::vector<std::uint32_t> litDiffuse_, litSpecular_;
+  std::vector<std::uint32_t> compactSlot_, compactIndices_;
+  std::vector<BYTE> compactVertices_;
   QImage frame_;
 };
 
@@ -492,24 +521,26 @@ void GlBackend::ApplyStages(const DeviceState& s) {
   enabledUnits_ = enabled;
 }
 
-void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, const std::uint32_t* colours,
-                          const std::uint32_t* speculars) {
+void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, std::uintptr_t base, GLuint vbo,
+                          const std::uint32_t* colours, const std::uint32_t* speculars) {
   const FvfLayout& f = d.layout;
   const GLsizei stride = GLsizei(d.stride);
-  const BYTE* base = d.vertices;
-  glVertexPointer(3, GL_FLOAT, stride, base);
+  // A field's address, or its offset in the GL buffer (counted from 0, never from a pointer).
+  const auto field = [base](int offset) {
+    return reinterpret_cast<const GLvoid*>(base + std::uintptr_t(offset));
+  };
+  gl_->BindBuffer(GL_ARRAY_BUFFER, vbo);
+  glVertexPointer(3, GL_FLOAT, stride, field(0));
   EnableArray(GL_NORMAL_ARRAY, normalArray_, f.normal >= 0);
   if (f.normal >= 0) {
-    glNormalPointer(GL_FLOAT, stride, base + f.normal);
+    glNormalPointer(GL_FLOAT, stride, field(f.normal));
   } else {
     glNormal3f(0.0f, 0.0f, 0.0f);  // no normal: no diffuse or specular term
   }
   EnableArray(GL_COLOR_ARRAY, colourArray_, colours || f.diffuse >= 0);
-  if (colours) {
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, colours);
-  } else if (f.diffuse >= 0) {
-    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.diffuse);
-  } else {
+  if (!colours && f.diffuse >= 0) {
+    glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, field(f.diffuse));
+  } else if (!colours) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   }
   // Specular is added after texturing: lit by GL, from its separate specular colour; lit here,
@@ -518,18 +549,69 @@ void GlBackend::SetArrays(const DeviceState& s, const DrawCall& d, const std::ui
   const bool vertexSpecular = f.specular >= 0 && specularOn && !lightingOn_ && !colours;
   EnableArray(GL_SECONDARY_COLOR_ARRAY, secondaryArray_, vertexSpecular || speculars);
   Enable(GL_COLOR_SUM, vertexSpecular || speculars || (lightingOn_ && specularOn));
-  if (speculars) {
-    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, speculars);
-  } else if (vertexSpecular) {
-    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, base + f.specular);
+  if (vertexSpecular) {
+    gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, stride, field(f.specular));
   }
   for (int u = 0; u < units_; ++u) {
     const int set = int(s.stage[u][D3DTSS_TEXCOORDINDEX] & 0xFFFF);
     const bool on = u < enabledUnits_ && f.texCount > 0;
     if (on || texArray_[u]) gl_->ClientActiveTexture(GLenum(GL_TEXTURE0 + u));
     EnableArray(GL_TEXTURE_COORD_ARRAY, texArray_[u], on);
-    if (on) glTexCoordPointer(2, GL_FLOAT, stride, base + f.tex[set < f.texCount ? set : 0]);
+    if (on) glTexCoordPointer(2, GL_FLOAT, stride, field(f.tex[set < f.texCount ? set : 0]));
   }
+  // Colours lit on the CPU come from memory.
+  if (vbo) gl_->BindBuffer(GL_ARRAY_BUFFER, 0);
+  if (colours) glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, colours);
+  if (speculars) gl_->SecondaryColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, 0, speculars);
+}
+
+template <typename B>
+GLuint GlBackend::BufferObject(B& buffer, GLenum target) {
+  auto& backend = buffer.Backend();
+  if (!backend) backend = std::make_unique<GlBuffer>(*context_);
+  auto* g = static_cast<GlBuffer*>(backend.get());
+  const std::uint64_t generation = buffer.Generation();
+  const bool again = g->drawn == generation;
+  g->drawn = generation;
+  if (g->uploaded == generation) return g->name;
+  if (!again) return 0;
+  if (g->name == 0) gl_->GenBuffers(1, &g->name);
+  const auto& bytes = buffer.Bytes();
+  gl_->BindBuffer(target, g->name);
+  gl_->BufferData(target, GLsizeiptr(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+  gl_->BindBuffer(target, 0);
+  g->uploaded = generation;
+  return g->name;
+}
+
+void GlBackend::Compact(const DrawCall& d, DrawCall& c) {
+  constexpr std::uint32_t kUnused = 0xFFFFFFFFu;
+  compactSlot_.assign(std::size_t(d.maxIndex) + 1, kUnused);
+  compactIndices_.resize(d.elementCount);
+  // Room for every index naming a new vertex; grown only, so that no draw clears it.
+  const std::size_t room = std::min<std::size_t>(d.elementCount, std::size_t(d.maxIndex) + 1);
+  if (compactVertices_.size() < room * d.stride) compactVertices_.resize(room * d.stride);
+  const std::size_t size = d.layout.size;  // the fields read; the last vertex may be no longer
+  std::uint32_t used = 0;
+  for (UINT i = 0; i < d.elementCount; ++i) {
+    const std::uint32_t index = d.index32 ? static_cast<const std::uint32_t*>(d.indices)[i]
+                                          : static_cast<const std::uint16_t*>(d.indices)[i];
+    std::uint32_t& slot = compactSlot_[index];
+    if (slot == kUnused) {
+      slot = used++;
+      std::memcpy(compactVertices_.data() + std::size_t(slot) * d.stride,
+                  d.vertices + std::size_t(index) * d.stride, size);
+    }
+    compactIndices_[i] = slot;
+  }
+  c.vertices = compactVertices_.data();
+  c.vertexCount = used;
+  c.indices = compactIndices_.data();
+  c.index32 = true;
+  c.maxIndex = used - 1;
+  c.vertexBuffer = nullptr;
+  c.indexBuffer = nullptr;
+  c.vertexOffset = c.indexOffset = 0;
 }
 
 HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
@@ -584,21 +666,37 @@ HRESULT GlBackend::Draw(DeviceState& s, const DrawCall& d) {
     }
   }
   s.dirty &= kDirtyLights | kDirtyMaterial;
-  if (cpuLit) {
-    const UINT first = d.indices ? 0 : d.startVertex;
-    const UINT count = d.indices ? d.maxIndex + 1 : d.elementCount;
-    LightVertices(s, d, first, count, litDiffuse_, litSpecular_);
-    const bool specular = s.render[D3DRS_SPECULARENABLE] != FALSE;
-    SetArrays(s, d, litDiffuse_.data(), specular ? litSpecular_.data() : nullptr);
-  } else {
-    SetArrays(s, d, nullptr, nullptr);
+
+  // Buffers drawn again unchanged are drawn from their GL objects; an indexed draw from a buffer
+  // written since its last draw sends only the vertices it uses.
+  DrawCall c = d;
+  GLuint vbo = 0;
+  GLuint ibo = 0;
+  if (d.vertexBuffer) {
+    vbo = BufferObject(*d.vertexBuffer, GL_ARRAY_BUFFER);
+    if (!vbo && d.indices) Compact(d, c);
   }
-  const GLenum mode = Mode(d.type);
-  if (d.indices) {
-    gl_->DrawRangeElements(mode, 0, d.maxIndex, GLsizei(d.elementCount),
-                           d.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, d.indices);
+  if (c.indexBuffer) ibo = BufferObject(*c.indexBuffer, GL_ELEMENT_ARRAY_BUFFER);
+  const std::uintptr_t base =
+      vbo ? std::uintptr_t(c.vertexOffset) : reinterpret_cast<std::uintptr_t>(c.vertices);
+  if (cpuLit) {
+    const UINT first = c.indices ? 0 : c.startVertex;
+    const UINT count = c.indices ? c.maxIndex + 1 : c.elementCount;
+    LightVertices(s, c, first, count, litDiffuse_, litSpecular_);
+    const bool specular = s.render[D3DRS_SPECULARENABLE] != FALSE;
+    SetArrays(s, c, base, vbo, litDiffuse_.data(), specular ? litSpecular_.data() : nullptr);
   } else {
-    glDrawArrays(mode, GLint(d.startVertex), GLsizei(d.elementCount));
+    SetArrays(s, c, base, vbo, nullptr, nullptr);
+  }
+  const GLenum mode = Mode(c.type);
+  if (c.indices) {
+    gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    const void* indices = ibo ? reinterpret_cast<const void*>(std::uintptr_t(c.indexOffset)) : c.indices;
+    gl_->DrawRangeElements(mode, 0, c.maxIndex, GLsizei(c.elementCount),
+                           c.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, indices);
+    if (ibo) gl_->BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  } else {
+    glDrawArrays(mode, GLint(c.startVertex), GLsizei(c.elementCount));
   }
   return S_OK;
 }

@@ -88,8 +88,9 @@ std::vector<std::uint32_t> Texture::DecodedLevel0() const {
 }
 
 template <typename Interface>
-HRESULT Buffer<Interface>::Lock(UINT offset, UINT size, void** data, DWORD) {
+HRESULT Buffer<Interface>::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (!data) return D3DERR_INVALIDCALL;
+  if (!(flags & D3DLOCK_READONLY)) ++generation_;
   if (offset == 0 && size == 0) {
     *data = bytes_.data();
     return S_OK;

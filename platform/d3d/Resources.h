@@ -1,6 +1,7 @@
 #pragma once
 // The device's resources: textures, vertex and index buffers, all kept as CPU byte stores.
-// The GL device uploads them at draw time.
+// The GL device uploads them at draw time, and keeps buffers that are drawn again unchanged in
+// GL buffer objects.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -85,6 +86,12 @@ class Texture final : public DeviceResource<IDirect3DTexture9> {
   std::unique_ptr<BackendTexture> backend_;
 };
 
+// What a backend keeps for a buffer (its GL buffer object).
+class BackendBuffer {
+ public:
+  virtual ~BackendBuffer() = default;
+};
+
 template <typename Interface>
 class Buffer : public DeviceResource<Interface> {
  public:
@@ -93,11 +100,16 @@ class Buffer : public DeviceResource<Interface> {
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override { return S_OK; }
   const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  // Changes with every lock that may write, so a backend knows when its copy is stale.
+  std::uint64_t Generation() const { return generation_; }
+  std::unique_ptr<BackendBuffer>& Backend() { return backend_; }
 
  protected:
   DWORD usage_;
   D3DPOOL pool_;
   std::vector<std::uint8_t> bytes_;
+  std::uint64_t generation_ = 1;
+  std::unique_ptr<BackendBuffer> backend_;
 };
 
 class VertexBuffer final : public Buffer<IDirect3DVertexBuffer9> {

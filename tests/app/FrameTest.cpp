@@ -75,7 +75,7 @@ const std::pair<UINT, bool> kToolBar[] = {
     {32777, false}, {32780, true},  {32771, true},  {32775, true},  {0, false},
     {57635, false}, {57634, false}, {57637, false}, {0, false},     {57607, false},
     {0, false},     {57664, true},  {0, false},     {32772, true},  {0, false},
-    {32788, true},  {0, false},     {32815, false}, {0, false},     {32796, false},
+    {32788, true},  {0, false},     {32815, true},  {0, false},     {32796, true},
     {0, false},     {32797, false}};
 
 QMenu* FindPopup(QMenuBar* bar, const QString& text) {

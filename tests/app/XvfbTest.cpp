@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -73,6 +75,16 @@ class Xvfb : public testing::Test {
 
   // Runs a driver script of tests/app with the program and these arguments; its output.
   void Drive(const char* script, const QStringList& arguments) {
+    // xvfb-run -a picks a free display by looking for lock files, so two drivers started at once
+    // can pick the same one and one server fails to start. The tests run in parallel, so each
+    // driver holds an exclusive lock on the program file while it runs.
+    const int lock = ::open(program.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    struct Unlock {
+      int fd;
+      ~Unlock() { ::close(fd); }
+    } unlock{lock};
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");

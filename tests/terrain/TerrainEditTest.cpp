@@ -303,7 +303,7 @@ TEST_F(TerrainEdit, SectorSelectionAndOutline) {
 
 namespace {
 
-// Every height of a sector's layers, read past the terrain's own locking.
+// Every height and normal of a sector's layers, read past the terrain's own locking.
 std::vector<float> Heights(CTerrain& t, int index) {
   std::vector<float> z;
   const TerrainSector& s = t.GetSector(index);
@@ -311,15 +311,20 @@ std::vector<float> Heights(CTerrain& t, int index) {
     if (layer == nullptr) continue;
     void* data = nullptr;
     if (FAILED(layer->Lock(0, 0, &data, D3DLOCK_READONLY))) continue;
-    for (int i = 0; i < kSectorVertices; ++i) z.push_back(static_cast<TerrainVertex*>(data)[i].z);
+    for (int i = 0; i < kSectorVertices; ++i) {
+      const TerrainVertex& v = static_cast<TerrainVertex*>(data)[i];
+      z.insert(z.end(), {v.z, v.nx, v.ny, v.nz});
+    }
     layer->Unlock();
   }
   return z;
 }
 
 // Matching only the seams near a raised sector gives exactly what matching every seam of the
-// map gives. The reference terrain is made to match every seam each time (a lock from outside
-// drops what the terrain knows about its seams).
+// map gives, and remaking only the normals near the moved vertices what remaking all of them
+// gives. The reference terrain is made to match every seam and remake every normal each time
+// (a lock from outside drops what the terrain knows about its seams, and its sectors are told
+// that no normals are known).
 TEST_F(TerrainEdit, NearbySeamMatchingEqualsMatchingEverySeam) {
   MapSpec spec;
   spec.sectorsX = 3;
@@ -352,6 +357,10 @@ TEST_F(TerrainEdit, NearbySeamMatchingEqualsMatchingEverySeam) {
     const int kind = static_cast<int>(random() % 3);
     reference->LockSectorVB(0, LandSurface);
     reference->UnlockSectorVB(0, LandSurface);
+    for (int s = 0; s < 9; ++s) {
+      reference->GetSector(s).landNormals.fresh = false;
+      reference->GetSector(s).waterNormals.fresh = false;
+    }
     for (CTerrain* t : {reference.get(), terrain.get()}) {
       CArray<BrushHit> hits;
       BrushHit hit;

@@ -124,6 +124,55 @@ bool ReferencePick(CTerrain& t, const D3DXVECTOR3& origin, const D3DXVECTOR3& di
   return false;
 }
 
+// A level ray over flat land meets nothing until a ridge is raised under it, through the
+// terrain's lock or by the brush with its seam matching: every pick sees the land as it is then.
+TEST_F(TerrainPick, PointFollowsLandChangedSinceThePickBefore) {
+  Make(2, 1);
+  const D3DXVECTOR3 origin(-10, 16, 1.5f);
+  const D3DXVECTOR3 east(1, 0, 0);
+  D3DXVECTOR3 hit;
+  EXPECT_FALSE(terrain->PickPoint(&hit, &origin, &east));
+  TerrainVertex* v = terrain->LockSectorVB(1, LandSurface);
+  for (int r = 0; r < kGridSide; ++r) v[r * kGridSide + 10].z = 3.0f;  // a ridge at x = 42
+  terrain->UnlockSectorVB(1, LandSurface);
+  ASSERT_TRUE(terrain->PickPoint(&hit, &origin, &east));
+  EXPECT_GT(hit.x, 40.0f);
+  EXPECT_LT(hit.x, 42.0f);
+  // Raised at the seam's tile of sector 0 (x 30 to 32), which matching carries into sector 1.
+  terrain->RaiseTile(0, 15 + 16 * 8, 2.0f, LandSurface);
+  ASSERT_TRUE(terrain->PickPoint(&hit, &origin, &east));
+  EXPECT_LT(hit.x, 32.0f);
+}
+
+// Vertical rays find the sector that testing every box in array order finds: on seams, on
+// corners, beside the map and for water.
+TEST_F(TerrainPick, VerticalSectorPicksEqualTestingEveryBox) {
+  Make(3, 2);
+  const D3DXVECTOR3 over(48, 16, 300);
+  terrain->AddWater(&over, &kDown, LandSurface);
+  const D3DXVECTOR3 up(0, 0, 1);
+  int found = 0;
+  for (float x = -40; x <= 136; x += 8) {
+    for (float y = -40; y <= 104; y += 8) {
+      for (const D3DXVECTOR3* direction : {&kDown, &up}) {
+        for (int surface : {LandSurface, WaterSurface}) {
+          const D3DXVECTOR3 origin(x, y, direction == &up ? -5.0f : 300.0f);
+          int expected = -1;
+          for (int s = 0; s < terrain->GetSectorCount() && expected < 0; ++s) {
+            const TerrainSector& sector = terrain->GetSector(s);
+            if (surface == WaterSurface && !sector.hasWater) continue;
+            if (D3DXBoxBoundProbe(&sector.boxMin, &sector.boxMax, &origin, direction)) expected = s;
+          }
+          found += expected >= 0;
+          ASSERT_EQ(terrain->PickSector(&origin, direction, surface), expected)
+              << x << ", " << y << " surface " << surface;
+        }
+      }
+    }
+  }
+  EXPECT_GT(found, 100);
+}
+
 TEST_F(TerrainPick, PointEqualsTheFullScanOnRoughGround) {
   MapSpec spec;
   spec.sectorsX = 3;

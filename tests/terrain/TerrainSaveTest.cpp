@@ -26,7 +26,19 @@ std::vector<std::string> FolderNames(const std::string& folder) {
   return names;
 }
 
-class TerrainSave : public TerrainTest {};
+class TerrainSave : public TerrainTest {
+ protected:
+  // Loads map m1 built from the spec and saves it unchanged to a new folder: the saved file's
+  // path, or empty when the load or the save failed.
+  std::string LoadAndSave(const MapSpec& spec, const std::vector<SectorSpec>& sectors) {
+    folder = TempDir();
+    WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+    WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, sectors));
+    const std::string out = TempDir() + "/m1.mpr";
+    if (!LoadPath(folder + "/m1.mpr") || !terrain->Save(CString(out), FALSE)) return {};
+    return out;
+  }
+};
 
 TEST_F(TerrainSave, NewFlatMapGivesExactBytes) {
   terrain = std::make_unique<CTerrain>(&host);
@@ -102,19 +114,52 @@ TEST_F(TerrainSave, UnchangedMapKeepsItsEntries) {
   const Entries built = {{"m1.mp", MapHeaderEntry(spec)},
                          {"m1000000.sec", SectorEntry(sectors[0])},
                          {"m1001000.sec", SectorEntry(sectors[1])}};
-  folder = TempDir();
-  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
-  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, sectors));
-  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
-  const std::string out = TempDir();
-  ASSERT_TRUE(terrain->Save(CString(out + "/m1.mpr"), FALSE));
-  Entries saved = ArchiveEntries(out + "/m1.mpr");
-  std::sort(saved.begin(), saved.end());
-  ASSERT_EQ(saved.size(), built.size());
+  const std::string saved = LoadAndSave(spec, sectors);
+  ASSERT_FALSE(saved.empty()) << PrintToString(BoxTexts());
+  Entries entries = ArchiveEntries(saved);
+  std::sort(entries.begin(), entries.end());
+  ASSERT_EQ(entries.size(), built.size());
   for (std::size_t i = 0; i < built.size(); ++i) {
-    EXPECT_EQ(saved[i].first, built[i].first);
-    EXPECT_TRUE(saved[i].second == built[i].second) << built[i].first;
+    EXPECT_EQ(entries[i].first, built[i].first);
+    EXPECT_TRUE(entries[i].second == built[i].second) << built[i].first;
   }
+}
+
+// A map of some megabytes, whose header entry alone is larger than what the writer holds at
+// once, gives back the same entries in list order, back to back from byte 16.
+TEST_F(TerrainSave, AMapLargerThanTheWritersBufferKeepsItsEntries) {
+  MapSpec spec;
+  spec.sectorsX = 16;
+  spec.sectorsY = 8;
+  spec.materials.resize(30000);  // 1.3 MB of materials: more than the writer holds
+  for (std::size_t i = 0; i < spec.materials.size(); ++i) spec.materials[i].type = i * 31;
+  for (std::uint32_t i = 0; i < 64; ++i) spec.tileTypes.push_back(i);
+  spec.ranges = {0x00040002};
+  std::vector<SectorSpec> sectors(128);
+  for (std::size_t s = 0; s < sectors.size(); ++s) {
+    sectors[s].land.tileWords[s % 256] = static_cast<std::uint16_t>(s % 64);
+    sectors[s].water = s % 5 == 0;
+  }
+  Entries built = {{"m1.mp", MapHeaderEntry(spec)}};
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      built.push_back({SectorEntryName("m1", x, y), SectorEntry(sectors[std::size_t(16 * y + x)])});
+    }
+  }
+  const std::string saved = LoadAndSave(spec, sectors);
+  ASSERT_FALSE(saved.empty()) << PrintToString(BoxTexts());
+  const std::vector<std::uint8_t> file = ReadBytes(saved);
+  std::vector<std::uint8_t> data;
+  for (const auto& [name, bytes] : built) data.insert(data.end(), bytes.begin(), bytes.end());
+  ASSERT_GT(data.size(), std::size_t{2} << 20);
+  ASSERT_GE(file.size(), 16 + data.size());
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), file.begin() + 16));
+  EXPECT_EQ(U32At(file, 4), 129u);
+  EXPECT_EQ(U32At(file, 8), 16 + data.size());
+  Entries entries = ArchiveEntries(saved);
+  std::sort(entries.begin(), entries.end());
+  std::sort(built.begin(), built.end());
+  EXPECT_TRUE(entries == built);
 }
 
 // Every page goes under the new name, whether it was read from the textures archive or from

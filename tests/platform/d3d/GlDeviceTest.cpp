@@ -509,6 +509,63 @@ TEST_F(GlDeviceTest, BufferDrawsUploadTheContentsAtEachCall) {
   vb->Release();
 }
 
+// A buffer drawn again unchanged is drawn from its GL object, one written before a draw is
+// streamed: either way every draw shows the bytes as they are at that call, from the vertices
+// its base index and start index name.
+TEST_F(GlDeviceTest, IndexedBufferDrawsShowEveryWriteWhetherStreamedOrKept) {
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  ASSERT_EQ(device->CreateVertexBuffer(8 * sizeof(lwtest::ScreenVertex), 0, lwtest::kScreenFvf,
+                                       D3DPOOL_MANAGED, &vb, nullptr),
+            S_OK);
+  ASSERT_EQ(device->CreateIndexBuffer(12 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+            S_OK);
+  // Two squares: vertices 0-3 over x 0..16, vertices 4-7 over x 32..48.
+  const auto writeVertices = [&](DWORD colour) {
+    lwtest::ScreenVertex* v = nullptr;
+    ASSERT_EQ(vb->Lock(0, 0, reinterpret_cast<void**>(&v), 0), S_OK);
+    for (int q = 0; q < 2; ++q) {
+      const float a = 32.0f * float(q) - 0.5f, b = a + 16.0f;
+      v[4 * q + 0] = {a, -0.5f, 0.5f, 1, colour, 0, 0};
+      v[4 * q + 1] = {b, -0.5f, 0.5f, 1, colour, 0, 0};
+      v[4 * q + 2] = {a, 15.5f, 0.5f, 1, colour, 0, 0};
+      v[4 * q + 3] = {b, 15.5f, 0.5f, 1, colour, 0, 0};
+    }
+    vb->Unlock();
+  };
+  const auto writeIndices = [&](WORD first) {
+    WORD* w = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, reinterpret_cast<void**>(&w), 0), S_OK);
+    const WORD square[6] = {0, 1, 2, 1, 3, 2};
+    for (int i = 0; i < 12; ++i) w[i] = WORD(first + square[i % 6]);
+    ib->Unlock();
+  };
+  device->SetFVF(lwtest::kScreenFvf);
+  device->SetStreamSource(0, vb, 0, sizeof(lwtest::ScreenVertex));
+  device->SetIndices(ib);
+  const auto draw = [&](INT baseVertex) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, baseVertex, 0, 4, 6, 2), S_OK);
+    const QImage f = Frame();
+    return std::pair<QRgb, QRgb>(f.pixel(8, 8), f.pixel(40, 8));
+  };
+  using Seen = std::pair<QRgb, QRgb>;
+  writeVertices(0xFFFF0000);
+  writeIndices(0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(draw(4), Seen(kBlack, 0xFFFF0000u)) << i;
+  writeVertices(0xFF00FF00);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(draw(4), Seen(kBlack, 0xFF00FF00u)) << i;
+  EXPECT_EQ(draw(0), Seen(0xFF00FF00u, kBlack));
+  writeIndices(4);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(draw(0), Seen(kBlack, 0xFF00FF00u)) << i;
+  // Buffers kept in GL objects may outlive the device.
+  device->SetStreamSource(0, nullptr, 0, 0);
+  device->SetIndices(nullptr);
+  SafeRelease(device);
+  EXPECT_EQ(vb->Release(), 0u);
+  EXPECT_EQ(ib->Release(), 0u);
+}
+
 TEST_F(GlDeviceTest, LineListsDrawTheirSegments) {
   const lwtest::ScreenVertex v[4] = {{2, 10, 0.5f, 1, 0xFFFFFFFF, 0, 0},
                                      {30, 10, 0.5f, 1, 0xFFFFFFFF, 0, 0},

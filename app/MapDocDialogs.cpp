@@ -1,0 +1,52 @@
+// The document's Diplomacy and Mass changes commands.
+#include <algorithm>
+
+#include "app/MapDoc.h"
+#include "mob/Mob.h"
+#include "platform/win/Array.h"
+#include "ui/DlgDiplomacy.h"
+#include "ui/DlgMassChange.h"
+
+namespace {
+
+// The Mass change dialog's view of the document: the script search, the tree and the view.
+class DocumentMassChangeHost : public MassChangeHost {
+ public:
+  explicit DocumentMassChangeHost(CMapDoc& document) : m_document(document) {}
+  BOOL IsNameInScript(const std::string& name) override { return m_document.IsNameInScript(CString(name)); }
+  void FillObjectTree(Mob& mob) override { m_document.FillObjectTree(mob); }
+  void RenderView() override { m_document.RenderView(); }
+
+ private:
+  CMapDoc& m_document;
+};
+
+}  // namespace
+
+// The dialog edits a copy of the whole section; only OK puts it back. The player labels take
+// their colours from the table, so a changed table is shown at once.
+void CMapDoc::OnDiplomacy() {
+  Mob* mob = GetMob();
+  if (mob == nullptr || !mob->IsLoaded()) return;
+  CByteArray& section = mob->GetDiplomacySection();
+  CByteArray copy;
+  copy.Copy(section);
+  CDlgDiplomacy dialog;
+  dialog.SetData(copy.GetData(), static_cast<DWORD>(copy.GetSize()));
+  if (dialog.DoModal() != IDOK) return;
+  if (!std::equal(copy.begin(), copy.end(), section.begin(), section.end())) {
+    section.Copy(copy);
+    mob->SetModified(true);
+    RenderView();
+  }
+}
+
+void CMapDoc::OnMassChanges() {
+  Mob* mob = GetMob();
+  if (mob == nullptr || !mob->IsLoaded()) return;
+  DocumentMassChangeHost host(*this);
+  CDlgMassChange dialog;
+  dialog.SetMob(mob);
+  dialog.SetHost(&host);
+  dialog.DoModal();
+}
