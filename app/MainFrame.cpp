@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QEvent>
+#include <QIcon>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "app/MapView.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/FrameCommands.h"
+#include "platform/ui/Resources.h"
 #include "platform/ui/Styles.h"
 #include "ui/EditBars.h"
 
@@ -159,6 +161,8 @@ CMainFrame::~CMainFrame() {
 }
 
 int CMainFrame::OnCreate() {
+  // The frame takes the icon of its resource, as the class library's frame does.
+  setWindowIcon(winui::LoadIcon(kResource));
   m_view = new CMapView(this);
   m_view->SetDocument(m_document);
   setCentralWidget(m_view);

@@ -72,6 +72,7 @@ class CMapView : public QWidget, public D3DPresentSink {
   int GetChosenPage() const { return m_chosenPage; }
   int GetChosenTile() const { return m_chosenTile; }
   float GetMipLodBias() const { return m_mipLodBias; }
+  const D3DPRESENT_PARAMETERS& GetPresentParameters() const { return m_presentParameters; }
   BOOL IsShiftHeld() const { return m_shiftHeld; }
 
  protected:

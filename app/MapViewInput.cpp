@@ -17,6 +17,7 @@
 #include "platform/ui/Input.h"
 #include "platform/win/Array.h"
 #include "platform/win/Exception.h"
+#include "platform/win/Numbers.h"
 #include "render/ArcBall.h"
 #include "render/Camera.h"
 #include "render/LineList.h"
@@ -40,9 +41,10 @@ constexpr float kTurnStep = 0.05f;
 constexpr float kKeyStep = 10.0f;
 constexpr float kDollyStep = 2.0f;
 
-// The camera's drag step from the eye height, truncated toward zero.
+// The camera's drag step from the eye height, truncated toward zero; an eye beyond the int range
+// (or NaN) takes the lowest int and no step.
 float DragStep(float eyeZ) {
-  const int h = static_cast<int>(eyeZ);
+  const int h = win::FloatToInt32(eyeZ);
   if (h < 10) return 0.0f;
   if (h < 30) return 1.5f;
   if (h < 50) return 2.0f;

@@ -1,13 +1,11 @@
 // An archive file: whatever the file reader accepts must find and read its entries, and the
-// in-memory reader must agree with it on whether the file is an archive at all.
-#include <unistd.h>
-
+// in-memory reader must agree with it on whether the file is an archive at all. The file lives
+// in memory.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz/MemoryFile.h"
 #include "platform/win/Exception.h"
 #include "platform/win/MessageBox.h"
 #include "services/Error.h"
@@ -16,31 +14,21 @@
 
 namespace {
 
-const std::string& ArchivePath() {
-  static const std::string path = [] {
+// The archive as a file in memory, holding the input.
+fuzzing::MemoryFile& ArchiveFile() {
+  static fuzzing::MemoryFile file = [] {
     win::SetMessageBoxPresenter([](const win::MessageBoxRequest&) { return IDOK; });
-    std::string name = "/tmp/fuzz-archive-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0) std::abort();
-    close(fd);
-    return name;
+    return fuzzing::MemoryFile("fuzz.res");
   }();
-  static const bool removed = [] {
-    std::atexit([] { std::remove(path.c_str()); });
-    return true;
-  }();
-  (void)removed;
-  return path;
+  return file;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& path = ArchivePath();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  fuzzing::MemoryFile& archive = ArchiveFile();
+  archive.Set(data, size);
+  const std::string& path = archive.Path();
 
   CIndexesResource file;
   CMemResource memory;

@@ -25,11 +25,12 @@ BROWN = (140, 90, 40)
 
 
 class Canvas:
-    def __init__(self, background):
-        self.px = [[background] * SIZE for _ in range(SIZE)]
+    def __init__(self, background, width=SIZE, height=SIZE):
+        self.width, self.height = width, height
+        self.px = [[background] * width for _ in range(height)]
 
     def dot(self, x, y, c):
-        if 0 <= x < SIZE and 0 <= y < SIZE:
+        if 0 <= x < self.width and 0 <= y < self.height:
             self.px[y][x] = c
 
     def rect(self, x0, y0, x1, y1, c):
@@ -62,21 +63,21 @@ class Canvas:
                 y0 += sy
 
     def disc(self, cx, cy, r, c):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.height):
+            for x in range(self.width):
                 if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
                     self.dot(x, y, c)
 
     def ring(self, cx, cy, r, c):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.height):
+            for x in range(self.width):
                 d = (x - cx) ** 2 + (y - cy) ** 2
                 if (r - 1) ** 2 <= d <= r * r:
                     self.dot(x, y, c)
 
     def polygon(self, points, c):
-        for y in range(SIZE):
-            for x in range(SIZE):
+        for y in range(self.height):
+            for x in range(self.width):
                 inside = False
                 j = len(points) - 1
                 for i, (xi, yi) in enumerate(points):
@@ -95,16 +96,21 @@ class Canvas:
     def minus(self, cx, cy, c):
         self.rect(cx - 3, cy - 1, cx + 3, cy, c)
 
+    def paste(self, other, x0, y0):
+        for y in range(other.height):
+            for x in range(other.width):
+                self.dot(x0 + x, y0 + y, other.px[y][x])
+
     def bmp(self):
-        row_bytes = SIZE * 3
+        row_bytes = self.width * 3
         pad = (4 - row_bytes % 4) % 4
         data = bytearray()
-        for y in range(SIZE - 1, -1, -1):  # bottom row first
+        for y in range(self.height - 1, -1, -1):  # bottom row first
             for r, g, b in self.px[y]:
                 data += bytes((b, g, r))
             data += b"\0" * pad
         header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-        info = struct.pack("<IiiHHIIiiII", 40, SIZE, SIZE, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+        info = struct.pack("<IiiHHIIiiII", 40, self.width, self.height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
         return header + info + bytes(data)
 
 

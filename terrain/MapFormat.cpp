@@ -112,17 +112,16 @@ bool ParseMapEntry(const BYTE* data, std::size_t size, MapEntryView& out) {
   std::memcpy(&out.header, data, sizeof(MapHeader));
   const MapHeader& h = out.header;
   if (h.magic != kMapMagic || h.pageCount == 0 || h.tileCount == 0) return false;
-  const std::uint64_t materials = std::uint64_t{h.materialCount} * sizeof(TerrainMaterial);
-  const std::uint64_t types = std::uint64_t{h.tileCount} * 4;
-  const std::uint64_t ranges = std::uint64_t{h.rangeCount} * 4;
-  const std::uint64_t need = sizeof(MapHeader) + materials + types + ranges;
-  if (size == sizeof(MapHeader) && h.materialCount == 0 && h.rangeCount == 0) return true;
-  if (size < need) return false;
-  const BYTE* p = data + sizeof(MapHeader);
-  out.materials = p;
-  out.tileTypes = p + materials;
-  out.ranges = p + materials + types;
-  out.tablesSize = static_cast<std::size_t>(materials + types + ranges);
+  // Each table lies after the one before it; one that does not lie wholly inside the entry is
+  // absent, as in a new map's bare header.
+  const std::uint64_t materialsEnd =
+      sizeof(MapHeader) + std::uint64_t{h.materialCount} * sizeof(TerrainMaterial);
+  const std::uint64_t typesEnd = materialsEnd + std::uint64_t{h.tileCount} * 4;
+  const std::uint64_t rangesEnd = typesEnd + std::uint64_t{h.rangeCount} * 4;
+  if (size == sizeof(MapHeader)) return true;
+  if (materialsEnd <= size) out.materials = data + sizeof(MapHeader);
+  if (typesEnd <= size) out.tileTypes = data + materialsEnd;
+  if (rangesEnd <= size) out.ranges = data + typesEnd;
   return true;
 }
 

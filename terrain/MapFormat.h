@@ -90,11 +90,10 @@ struct MapEntryView {
   const BYTE* materials = nullptr;  // materialCount x 44 bytes
   const BYTE* tileTypes = nullptr;  // tileCount x 4 bytes
   const BYTE* ranges = nullptr;     // rangeCount x 4 bytes
-  std::size_t tablesSize = 0;       // bytes of the three tables together
 };
-// FALSE for an entry that is short, has the wrong magic, names no page or no tile, or counts
-// tables that it does not hold. A bare 38-byte header without materials and ranges (a new map
-// never loaded) has no tables.
+// FALSE for an entry shorter than the header, with the wrong magic, or naming no page or no
+// tile. A table that does not lie wholly inside the entry is absent (null), as in the bare
+// 38-byte header of a new map never loaded.
 bool ParseMapEntry(const BYTE* data, std::size_t size, MapEntryView& out);
 
 // A sector entry: magic, layer byte and the parts of its layout.

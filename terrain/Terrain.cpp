@@ -234,8 +234,10 @@ void CTerrain::LockBuffer(IDirect3DVertexBuffer9* buffer, TerrainVertex** vertic
 }
 
 TerrainVertex* CTerrain::LockSectorVB(int sector, int surface) {
-  // The caller may change heights behind the seam bookkeeping's back.
+  // The caller may change heights behind the seam bookkeeping's back, and land heights above
+  // the maximum the map was read with, which a save must then take anew.
   m_seamsMatched = false;
+  if (surface == LandSurface) m_heightsChanged = true;
   return LockLayer(sector, surface);
 }
 

@@ -91,10 +91,9 @@ BOOL CTerrain::Load(CFile* file) {
   mapformat::MapEntryView view;
   if (!mapformat::ParseMapEntry(entry.data, entry.size, view)) return FALSE;
   const MapHeader& h = view.header;
-  if (h.sectorsX > kMaxSectorsPerSide || h.sectorsY > kMaxSectorsPerSide ||
-      std::uint64_t{h.sectorsX} * h.sectorsY > index.Count()) {
-    return FALSE;
-  }
+  // A header counting more sectors than the archive holds fails at the first missing sector,
+  // with that sector's box.
+  if (h.sectorsX > kMaxSectorsPerSide || h.sectorsY > kMaxSectorsPerSide) return FALSE;
   m_header = h;
   m_materials = view.materials;
   m_tileTypes = view.tileTypes;

@@ -5,27 +5,21 @@
 
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/Static.h"
+#include "platform/win/Numbers.h"
 
 namespace {
 constexpr int kSwatch = 1156;
 constexpr int kRed = 1162, kGreen = 1163, kBlue = 1164, kAlpha = 1165;
 
-BYTE ByteOf(float value) {
-  const double scaled = static_cast<double>(value) * 255.0;
-  // Out of 0 to 1 (or NaN) the truncated value is cut to a byte's range.
-  if (!(scaled >= 0.0)) return 0;
-  if (scaled >= 255.0) return 255;
-  return static_cast<BYTE>(scaled);
-}
 }  // namespace
 
 CDlgMaterialEdit::CDlgMaterialEdit(CWnd* parent) : CDialog(175, parent) {}
 
 void CDlgMaterialEdit::SetColour(float red, float green, float blue, float alpha) {
-  m_red = ByteOf(red);
-  m_green = ByteOf(green);
-  m_blue = ByteOf(blue);
-  m_alpha = ByteOf(alpha);
+  m_red = win::UnitToByte(red);
+  m_green = win::UnitToByte(green);
+  m_blue = win::UnitToByte(blue);
+  m_alpha = win::UnitToByte(alpha);
 }
 
 BOOL CDlgMaterialEdit::OnInitDialog() {

@@ -8,7 +8,8 @@ class CDlgMaterialEdit : public CDialog {
  public:
   explicit CDlgMaterialEdit(CWnd* parent = nullptr);
 
-  // Each byte = the value times 255, truncated toward zero. Called before DoModal.
+  // Each byte = the value times 255, truncated toward zero and cut to its low 8 bits, the rule
+  // of the land-editing bar's colours. Called before DoModal.
   void SetColour(float red, float green, float blue, float alpha);
   BYTE m_red = 0, m_green = 0, m_blue = 0, m_alpha = 0;
 

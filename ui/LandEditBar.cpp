@@ -12,6 +12,7 @@
 #include "platform/ui/SliderCtrl.h"
 #include "platform/ui/Static.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Numbers.h"
 #include "platform/win/Paths.h"
 #include "terrain/Terrain.h"
 #include "ui/DlgMaterialEdit.h"
@@ -72,22 +73,6 @@ std::vector<int> UncheckedBy(int clicked) {
       return others;
     }
   }
-}
-
-// The C library's decimal conversion of at most 15 characters: leading digits, 0 without any.
-int DecimalOf(const std::string& text) {
-  const std::string head = text.substr(0, 15);
-  const long value = std::strtol(head.c_str(), nullptr, 10);
-  if (value > 2147483647L) return 2147483647;
-  if (value < -2147483647L - 1) return -2147483647 - 1;
-  return static_cast<int>(value);
-}
-
-BYTE ColourByte(float value) {
-  // Truncated toward zero, then cut to the low 8 bits; NaN and values out of range give 0.
-  const double scaled = static_cast<double>(value) * 255.0;
-  if (!(std::fabs(scaled) < 2147483648.0)) return 0;
-  return static_cast<BYTE>(static_cast<unsigned>(static_cast<int>(scaled)) & 0xFFu);
 }
 
 void FillCombo(CComboBox* combo, const std::vector<CString>& items) {
@@ -302,11 +287,14 @@ void CLandEditBar::OnTileTypeChange() {
   if (global < 0 || !terrain->HasTileTypes() ||
       global >= static_cast<int>(terrain->GetHeader().tileCount))
     return;
-  m_host->StoreTileType(global, DecimalOf(m_tileTypeEdit->GetWindowText()));
+  // The C library's decimal conversion of at most 15 characters: leading digits, 0 without any.
+  const std::string text = m_tileTypeEdit->GetWindowText().substr(0, 15);
+  m_host->StoreTileType(global, win::ParseInt(text.c_str()));
 }
 
 void CLandEditBar::AddMaterialColour(float red, float green, float blue) {
-  m_colours.push_back(RGB(ColourByte(red), ColourByte(green), ColourByte(blue)));
+  m_colours.push_back(RGB(win::UnitToByte(red), win::UnitToByte(green),
+                          win::UnitToByte(blue)));
 }
 
 void CLandEditBar::SelectMaterialColour(int index) {

@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QToolBar>
 
@@ -102,11 +105,17 @@ QToolBar* CommandBars::LoadToolBar(UINT id) {
   bar->setMovable(false);
   bar->setFloatable(false);
   bar->setIconSize(QSize(data->buttonWidth, data->buttonHeight));
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const std::vector<QImage> images = winui::LoadToolBarImages(id, *data);
+  std::size_t picture = 0;
   for (UINT button : data->buttons) {
     if (button == 0) {
       bar->addSeparator();
     } else {
-      bar->addAction(MakeAction(button, ""));
+      QAction* action = MakeAction(button, "");
+      if (picture < images.size()) action->setIcon(QIcon(QPixmap::fromImage(images[picture])));
+      ++picture;
+      bar->addAction(action);
     }
   }
   m_frame->addToolBar(Qt::TopToolBarArea, bar);

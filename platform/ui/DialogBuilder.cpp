@@ -66,6 +66,10 @@ QSize BuildControls(CWnd& host, QWidget* surface, const DialogTemplate& t, const
     QRect rect = DialogRectToPixels(ct.rect, font);
     // A combo's template height is that of its dropped list; the closed box follows the font.
     if (ct.cls == ControlClass::ComboBox) rect.setHeight(w->sizeHint().height());
+    // An icon static takes its icon's size at the template's corner.
+    if (ct.cls == ControlClass::Static && (ct.style & 0xFu) == SS_ICON && ct.icon != 0) {
+      rect.setSize(QSize(32, 32));
+    }
     w->setGeometry(rect);
     if ((ct.style & WS_VISIBLE) == 0) w->setHidden(true);
     if (ct.style & WS_DISABLED) w->setEnabled(false);

@@ -1,6 +1,9 @@
 #include "platform/ui/Resources.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -181,6 +184,41 @@ std::optional<ToolBarData> LoadToolBar(UINT id) {
   return bar;
 }
 
+std::vector<QImage> LoadToolBarImages(UINT id, const ToolBarData& bar) {
+  static const bool registered = (RegisterCompiledResources(), true);
+  (void)registered;
+  const QImage strip(QString(":/res/toolbar%1.bmp").arg(id));
+  std::vector<QImage> images;
+  if (strip.isNull() || bar.buttonWidth <= 0 || bar.buttonHeight <= 0) return images;
+  const QImage argb = strip.convertToFormat(QImage::Format_ARGB32);
+  int x = 0;
+  for (UINT button : bar.buttons) {
+    if (button == 0) continue;
+    if (x + bar.buttonWidth > argb.width() || bar.buttonHeight > argb.height()) return {};
+    QImage cell = argb.copy(x, 0, bar.buttonWidth, bar.buttonHeight);
+    for (int row = 0; row < cell.height(); ++row) {
+      auto* line = reinterpret_cast<QRgb*>(cell.scanLine(row));
+      for (int col = 0; col < cell.width(); ++col) {
+        if ((line[col] & 0xFFFFFFu) == 0xC0C0C0u) line[col] = 0;
+      }
+    }
+    images.push_back(std::move(cell));
+    x += bar.buttonWidth;
+  }
+  return images;
+}
+
+QIcon LoadIcon(UINT id) {
+  static const bool registered = (RegisterCompiledResources(), true);
+  (void)registered;
+  QIcon icon;
+  for (const QString& name : {QString(":/res/icon%1.png").arg(id), QString(":/res/icon%1-16.png").arg(id)}) {
+    const QPixmap picture(name);
+    if (!picture.isNull()) icon.addPixmap(picture);
+  }
+  return icon;
+}
+
 const ControlTemplate* DialogTemplate::Find(int controlId) const {
   for (const auto& c : controls) {
     if (c.id == controlId) return &c;
@@ -231,6 +269,7 @@ std::optional<DialogTemplate> ParseDialogTemplate(const std::string& json) {
     }
     if (ct.cls == ControlClass::GroupBox) ct.style |= BS_GROUPBOX;
     ct.bitmap = Str(c, "bitmap");
+    ct.icon = static_cast<UINT>(c.value("icon").toInt());
     for (const auto& item : c.value("items").toArray()) ct.items.push_back(item.toString().toStdString());
     t.controls.push_back(std::move(ct));
   }

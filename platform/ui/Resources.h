@@ -1,13 +1,17 @@
 #pragma once
 // The program's resources (string table, menus, accelerators, tool bar, dialog templates and the
 // dialog fonts' base units) are JSON files under res/, compiled into the program as Qt
-// resources. Everything here reads them; a missing or malformed resource reads as absent.
+// resources with the tool bar's button strip and the program's icon. Everything here reads them;
+// a missing or malformed resource reads as absent.
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/win/Types.h"
+
+class QIcon;
+class QImage;
 
 namespace winui {
 
@@ -54,6 +58,15 @@ struct ToolBarData {
   std::vector<UINT> buttons;  // 0 = separator
 };
 std::optional<ToolBarData> LoadToolBar(UINT id);
+// The tool bar's pictures: one buttonWidth by buttonHeight cell per button (separators take
+// none), left to right, with the strip's light grey (192, 192, 192) made transparent. Empty
+// when the strip is missing or a cell lies outside it.
+std::vector<QImage> LoadToolBarImages(UINT id, const ToolBarData& bar);
+
+// ---- Icons -------------------------------------------------------------------------------------
+
+// The icon of this id at 32 by 32 and 16 by 16 pixels; a null icon when there is none.
+QIcon LoadIcon(UINT id);
 
 // Virtual-key code of a key name in the accelerator file ("C", "F5"); 0 when unknown.
 UINT VirtualKeyOfName(const std::string& name);
@@ -69,6 +82,7 @@ struct ControlTemplate {
   RECT rect;  // left, top, right, bottom in dialog units (right = x + w, bottom = y + h)
   DWORD style = 0;
   std::string bitmap;              // button image file, a program-relative Windows name
+  UINT icon = 0;                   // the icon of an ICON static
   std::vector<std::string> items;  // initial combo items
 };
 

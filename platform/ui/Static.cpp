@@ -1,7 +1,9 @@
 #include "platform/ui/Static.h"
 
+#include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include "platform/ui/Styles.h"
 #include "platform/ui/Text.h"
@@ -36,6 +38,11 @@ void CStatic::Create(const winui::ControlTemplate& t, CWnd* parent, QWidget* sur
   w->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   w->setText(winui::FromBytes(t.text));
   Init(w, t.id, t.style, parent);
+  // An icon static shows its icon (the builder gives it the icon's size).
+  if ((t.style & 0xFu) == SS_ICON && t.icon != 0) {
+    const QPixmap picture = winui::LoadIcon(t.icon).pixmap(32, 32);
+    if (!picture.isNull()) w->setPixmap(picture);
+  }
 }
 
 void CStatic::SetWindowText(const char* text) {

@@ -5,11 +5,14 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTimer>
 
+#include "platform/ui/KeyIndicators.h"
 #include "platform/ui/Resources.h"
 #include "platform/ui/Text.h"
 
 namespace {
+constexpr UINT kCapsPane = 59137, kNumPane = 59138, kScrollPane = 59139;
 std::string Ready() { return winui::LoadString(57345).value_or(""); }
 }  // namespace
 
@@ -27,15 +30,36 @@ BOOL CStatusBar::Create(QMainWindow* frame) {
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   if (!m_bar || ids == nullptr) return FALSE;
+  m_ids.assign(1, 0);
   for (int i = 1; i < count; ++i) {
     auto* pane = new QLabel(m_bar);
-    // Sized for the indicator's text, left blank.
+    // Sized for the indicator's text, blank until its lamp is lit.
     pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(
         winui::FromBytes(winui::LoadString(ids[i]).value_or("    "))) + 8);
+    pane->setAlignment(Qt::AlignCenter);
     m_bar->addPermanentWidget(pane);
     m_panes.emplace_back(pane);
+    m_ids.push_back(ids[i]);
   }
+  UpdateIndicators();
+  auto* timer = new QTimer(m_bar);
+  QObject::connect(timer, &QTimer::timeout, this, [this] { UpdateIndicators(); });
+  timer->start(250);
   return TRUE;
+}
+
+void CStatusBar::UpdateIndicators() {
+  const std::optional<winui::KeyIndicatorState> lamps = winui::GetKeyIndicatorState();
+  for (std::size_t i = 1; i < m_ids.size() && i < m_panes.size(); ++i) {
+    bool lit = false;
+    if (lamps) {
+      if (m_ids[i] == kCapsPane) lit = lamps->caps;
+      if (m_ids[i] == kNumPane) lit = lamps->num;
+      if (m_ids[i] == kScrollPane) lit = lamps->scroll;
+    }
+    const std::string text = lit ? winui::LoadString(m_ids[i]).value_or("") : std::string();
+    if (GetPaneText(static_cast<int>(i)) != text) SetPaneText(static_cast<int>(i), text);
+  }
 }
 
 std::string CStatusBar::GetPaneText(int pane) const {

@@ -25,6 +25,8 @@ inline double ParseFloat(const char* text) { return ParseDecimal(text); }
 std::int32_t FloatToInt32(double value);
 // A colour byte: FloatToInt32, then the low 8 bits.
 BYTE FloatToByte(double value);
+// A colour component of 0 to 1 as a byte: times 255, then FloatToByte (1.0 gives 255, 0.5 127).
+inline BYTE UnitToByte(float value) { return FloatToByte(static_cast<double>(value) * 255.0); }
 // Beyond the float range gives an infinity of the sign; NaN stays NaN.
 float DoubleToFloat(double value);
 

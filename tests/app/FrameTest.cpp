@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -124,6 +127,33 @@ TEST_F(AppTest, ToolBarButtonsAtStart) {
   }
 }
 
+// Every button, Diplomacy included, shows a picture of its own at 18 by 15 and no text; the
+// frame carries the program's icon.
+TEST_F(AppTest, ToolBarButtonsShowTheirPictures) {
+  QToolBar* bar = Frame().GetCommandBars()->ToolBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_EQ(bar->iconSize(), QSize(18, 15));
+  std::vector<QImage> seen;
+  for (QAction* action : bar->actions()) {
+    if (action->isSeparator()) continue;
+    SCOPED_TRACE(action->data().toUInt());
+    const QList<QSize> sizes = action->icon().availableSizes();
+    ASSERT_EQ(sizes, QList<QSize>({QSize(18, 15)}));
+    const QImage picture = action->icon().pixmap(QSize(18, 15)).toImage();
+    int opaque = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) opaque += qAlpha(picture.pixel(x, y)) == 255;
+    EXPECT_GT(opaque, 20) << "a picture, not an empty face";
+    EXPECT_LT(opaque, 18 * 15) << "the strip's grey is transparent";
+    for (const QImage& other : seen) EXPECT_NE(picture, other) << "each button its own picture";
+    seen.push_back(picture);
+  }
+  EXPECT_EQ(seen.size(), 14u);
+  EXPECT_FALSE(Frame().windowIcon().isNull());
+  EXPECT_EQ(Frame().windowIcon().availableSizes(), QList<QSize>({QSize(32, 32), QSize(16, 16)}));
+}
+
 TEST_F(AppTest, BarsInTheirPlaces) {
   CReBar& rebar = Frame().GetReBar();
   ASSERT_EQ(rebar.GetBandCount(), 3);
@@ -222,13 +252,24 @@ TEST_F(AppTest, EditingBarsAreJoinedToTheFrameAndTheMap) {
 
 TEST_F(AppTest, AboutShowsDialog100) {
   UINT shown = 0;
+  QImage icon;
+  QRect iconPlace;
   const auto previous = CDialog::SetModalRunner([&](CDialog& d) {
     shown = d.GetTemplateId();
+    for (QLabel* label : d.GetWidget()->findChildren<QLabel*>()) {
+      if (label->pixmap().isNull()) continue;
+      icon = label->pixmap().toImage();
+      iconPlace = label->geometry();
+    }
     d.GetDlgItemAs<CButton>(IDOK)->Click();
   });
   EXPECT_TRUE(Execute(57664));
   CDialog::SetModalRunner(previous);
   EXPECT_EQ(shown, 100u);
+  // The program's icon at its own size, at the template's corner.
+  EXPECT_EQ(icon.size(), QSize(32, 32));
+  EXPECT_EQ(iconPlace.size(), QSize(32, 32));
+  EXPECT_EQ(icon, Frame().windowIcon().pixmap(32, 32).toImage().convertToFormat(icon.format()));
 }
 
 }  // namespace

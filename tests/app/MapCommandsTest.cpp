@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "app/GameFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dispatch.h"
+#include "platform/ui/FileDialog.h"
 #include "platform/win/Paths.h"
 #include "services/Registry.h"
 #include "terrain/MenuChecks.h"
@@ -170,6 +173,61 @@ TEST_F(AppTest, SaveAndSaveAsWriteMapsThatLoadAgain) {
   EXPECT_EQ(Title(), "m2.mpr  VH Rover Izover");
   EXPECT_EQ(Doc().GetLoadedTerrain()->GetSectorCount(), 2);
   for (const auto& box : Boxes().Boxes()) ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+// What each map command asks its file dialog for: open or save, whether the file must exist,
+// the filter, the default extension, the initial name and the overwrite question.
+TEST_F(AppTest, TheMapCommandsFileDialogsTakeTheirArguments) {
+  ChooseFile(WriteMap(TempDir(), "m1", 1, 1, 0xFFFF0000));
+  ASSERT_TRUE(Execute(kOpenMpr));
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+
+  struct Asked {
+    QFileDialog::AcceptMode mode;
+    QFileDialog::FileMode fileMode;
+    QStringList filters;
+    QString suffix;
+    QString initialName;
+    bool confirmsOverwrite;
+  };
+  std::vector<Asked> asked;
+  const auto previous = CFileDialog::SetRunner([&asked](QFileDialog& d) {
+    const QStringList selected = d.selectedFiles();
+    // Without an initial name Qt answers the folder it shows.
+    const QFileInfo first(selected.isEmpty() ? QString() : selected.front());
+    const QString name = selected.isEmpty() || first.isDir() ? QString() : first.fileName();
+    asked.push_back({d.acceptMode(), d.fileMode(), d.nameFilters(), d.defaultSuffix(), name,
+                     !d.testOption(QFileDialog::DontConfirmOverwrite)});
+    return int(QDialog::Rejected);
+  });
+  const struct {
+    const char* what;
+    UINT command;
+    Asked expected;
+  } cases[] = {
+      {"Open Mpr", kOpenMpr,
+       {QFileDialog::AcceptOpen, QFileDialog::AnyFile, {"Mpr Files (*.mpr)"}, "", "", true}},
+      {"Save Mpr As", kSaveMprAs,
+       {QFileDialog::AcceptSave, QFileDialog::AnyFile, {"Map Files (*.mpr)"}, "mpr",
+        "m1.mpr", true}},
+      {"the class library's Open", 57601,
+       {QFileDialog::AcceptOpen, QFileDialog::ExistingFile, {"Mpr Files (*.mpr)"}, "", "", true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    asked.clear();
+    EXPECT_TRUE(Execute(c.command));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].mode, c.expected.mode);
+    EXPECT_EQ(asked[0].fileMode, c.expected.fileMode);
+    EXPECT_EQ(asked[0].filters.join("|").toStdString(), c.expected.filters.join("|").toStdString());
+    EXPECT_EQ(asked[0].suffix.toStdString(), c.expected.suffix.toStdString());
+    EXPECT_EQ(asked[0].initialName.toStdString(), c.expected.initialName.toStdString());
+    if (c.expected.mode == QFileDialog::AcceptSave) {
+      EXPECT_EQ(asked[0].confirmsOverwrite, c.expected.confirmsOverwrite);
+    }
+  }
+  CFileDialog::SetRunner(previous);
 }
 
 TEST_F(AppTest, NewTerrainMakesAFlatMapThatSaveAsKeeps) {

@@ -3,9 +3,11 @@
 
 #include <QFileInfo>
 #include <fstream>
+#include <functional>
 
 #include "app/FixedFiles.h"
 #include "platform/win/Paths.h"
+#include "services/Error.h"
 #include "terrain/Terrain.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/ArchiveBuilder.h"
@@ -75,6 +77,36 @@ TEST_F(StartupTest, CancelInSettingsEndsTheStartAfterTheWindowWasShown) {
   });
   EXPECT_FALSE(m_app->InitInstance({"landwright"}));
   EXPECT_TRUE(frameShown);
+}
+
+// Without Direct3D, or when the device cannot be made, start-up shows the error's one box and
+// the program ends with a failure status, through ExitInstance's place at the outermost level.
+TEST_F(StartupTest, NoDirect3DOrNoDeviceShowsItsBoxAndEndsTheProgram) {
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    const char* caption;
+    const char* text;  // start of the box's text
+  };
+  const Case cases[] = {
+      {"no Direct3D", [this] { m_d3d->FailCreate(); }, "Error", "Not installed DirectX 9.0c"},
+      {"no device",
+       [this] { m_d3d->recorder->Fail("CreateDevice", D3DERR_NOTAVAILABLE); },
+       "DirectX error", "Failed to create device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Boxes().Clear();
+    m_d3d->FailCreate(false);
+    m_d3d->recorder->ClearFailures();
+    c.fail();
+    m_app = std::make_unique<CLandwrightApp>();
+    EXPECT_NE(RunOutermost([this] { return m_app->Run({"landwright"}); }), 0);
+    ASSERT_EQ(Boxes().Boxes().size(), 1u);
+    EXPECT_EQ(Boxes().Boxes()[0].caption, c.caption);
+    EXPECT_EQ(Boxes().Boxes()[0].text.rfind(c.text, 0), 0u) << Boxes().Boxes()[0].text;
+    m_app.reset();
+  }
 }
 
 TEST_F(StartupTest, ExitRemovesTheCopyBuffer) {

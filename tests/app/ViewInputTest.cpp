@@ -230,6 +230,63 @@ TEST_F(ViewInput, TheCameraMovesOnlyPastFivePixelsWithOneButtonAlone) {
   EXPECT_EQ(View().GetDragOrigin().y, 94) << "a turn restarts both axes";
 }
 
+// The left button's vertical drag moves the camera along its view, the right button's sideways
+// drag turns it about the up axis, Page Up and Page Down pitch it: each by one step, against a
+// camera given the same step directly, and the device's view transform follows.
+TEST_F(ViewInput, VerticalAndYawDragsAndThePageKeysStepTheCamera) {
+  CMapCamera& camera = *View().GetCamera();
+  const QPoint start(100, 100);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::function<void(CMapCamera&)> step;
+  };
+  const Case cases[] = {
+      {"left, up", [&] { Move(start + QPoint(0, -6), Qt::LeftButton); },
+       [](CMapCamera& c) { c.MoveForward(-2.0f); }},
+      {"left, down", [&] { Move(start + QPoint(0, 6), Qt::LeftButton); },
+       [](CMapCamera& c) { c.MoveForward(2.0f); }},
+      {"right, left", [&] { Move(start + QPoint(-6, 0), Qt::RightButton); },
+       [](CMapCamera& c) { c.Yaw(0.05f); }},
+      {"right, right", [&] { Move(start + QPoint(6, 0), Qt::RightButton); },
+       [](CMapCamera& c) { c.Yaw(-0.05f); }},
+      {"right, down", [&] { Move(start + QPoint(0, 6), Qt::RightButton); },
+       [](CMapCamera& c) { c.Pitch(-0.05f); }},
+      {"Page Up", [&] { KeyClick(Qt::Key_PageUp); }, [](CMapCamera& c) { c.Pitch(0.05f); }},
+      {"Page Down", [&] { KeyClick(Qt::Key_PageDown); }, [](CMapCamera& c) { c.Pitch(-0.05f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Move(start, Qt::LeftButton);  // the drag origin at the start, whatever it moved
+    Move(start, Qt::RightButton);
+    camera.SetView(0, 0, 30, 0, 50, 30, 0, 0, 1);  // eye height 30: steps of 2.0
+    CMapCamera expected;
+    expected.SetView(0, 0, 30, 0, 50, 30, 0, 0, 1);
+    c.act();
+    c.step(expected);
+    const auto near = [](const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+      return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.y - b.y) < 1e-4f &&
+             std::fabs(a.z - b.z) < 1e-4f;
+    };
+    EXPECT_TRUE(near(camera.GetEye(), expected.GetEye()));
+    EXPECT_TRUE(near(camera.GetDirection(), expected.GetDirection()));
+    EXPECT_FALSE(near(camera.GetDirection(), D3DXVECTOR3(0, 1, 0)) &&
+                 near(camera.GetEye(), D3DXVECTOR3(0, 0, 30)))
+        << "the step moved the camera";
+    D3DXMATRIX view;
+    View().GetDevice()->GetTransform(D3DTS_VIEW, &view);
+    if (c.what[0] != 'P') {
+      EXPECT_EQ(view, camera.GetViewMatrix()) << "a drag sets the view";
+    }
+  }
+
+  // An eye beyond the int range takes no step rather than an undefined conversion.
+  Move(start, Qt::LeftButton);
+  camera.SetView(0, 0, 3e9f, 0, 50, 3e9f, 0, 0, 1);
+  Move(start + QPoint(6, 6), Qt::LeftButton);
+  EXPECT_EQ(camera.GetEye(), D3DXVECTOR3(0, 0, 3e9f));
+}
+
 TEST_F(ViewInput, TheDragStepFollowsTheEyeHeight) {
   const std::pair<float, float> cases[] = {{9.5f, 0.0f},    {30.0f, 2.0f},   {50.0f, 5.0f},
                                            {100.0f, 10.0f}, {300.9f, 10.0f}, {301.0f, 0.0f},

@@ -21,6 +21,36 @@ std::string LastFillMode(const D3DRecorder& recorder) {
   return last;
 }
 
+// The device that the view makes at start: a windowed HAL device on the view's window taking its
+// client size, with the view's fixed render and sampler states, the mip LOD bias at -2.
+TEST_F(AppTest, TheViewsDeviceStartsWithItsFixedStates) {
+  const std::vector<std::string> created = Recorder().Args("CreateDevice");
+  // The default adapter, HAL, the view's window, hardware vertex processing.
+  EXPECT_EQ(created, std::vector<std::string>({"0, 1, window, 64"}));
+  const std::vector<std::string> render = Recorder().Args("SetRenderState");
+  const std::vector<std::string> sampler = Recorder().Args("SetSamplerState");
+  ASSERT_GE(render.size(), 3u);
+  ASSERT_GE(sampler.size(), 5u);
+  // D3DRS_DIFFUSEMATERIALSOURCE = D3DMCS_MATERIAL, D3DRS_ALPHABLENDENABLE and
+  // D3DRS_ANTIALIASEDLINEENABLE on, before anything else.
+  EXPECT_EQ(std::vector<std::string>(render.begin(), render.begin() + 3),
+            (std::vector<std::string>{"145, 0", "27, 1", "176, 1"}));
+  // Sampler 0: anisotropy 4, linear min, mag and mip filters, LOD bias -2.0 (0xC0000000).
+  EXPECT_EQ(std::vector<std::string>(sampler.begin(), sampler.begin() + 5),
+            (std::vector<std::string>{"0, 10, 4", "0, 6, 2", "0, 5, 2", "0, 7, 2",
+                                      "0, 8, 3221225472"}));
+  EXPECT_EQ(View().GetMipLodBias(), -2.0f);
+  const D3DPRESENT_PARAMETERS& p = View().GetPresentParameters();
+  EXPECT_TRUE(p.Windowed);
+  EXPECT_EQ(p.BackBufferCount, 1u);
+  EXPECT_EQ(p.SwapEffect, D3DSWAPEFFECT_FLIP);
+  EXPECT_TRUE(p.EnableAutoDepthStencil);
+  EXPECT_EQ(p.AutoDepthStencilFormat, D3DFMT_D16);
+  EXPECT_EQ(p.PresentationInterval, D3DPRESENT_INTERVAL_IMMEDIATE);
+  EXPECT_EQ(p.BackBufferWidth, UINT(View().width())) << "the client size, reported back";
+  EXPECT_EQ(p.BackBufferHeight, UINT(View().height()));
+}
+
 TEST_F(AppTest, MeshFlipsTheFillModeAndDraws) {
   Recorder().ClearLog();
   Execute(32772);

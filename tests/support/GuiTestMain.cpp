@@ -1,5 +1,6 @@
-// Test entry point for widget tests: a QApplication on the offscreen platform, every box to a
-// recorder, the program's stores in a temporary folder.
+// Test entry point for widget tests: a QApplication on the offscreen platform (or the one
+// LANDWRIGHT_TEST_PLATFORM names, for a test that runs its program again on an X display), every
+// box to a recorder, the program's stores in a temporary folder.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray platform = qgetenv("LANDWRIGHT_TEST_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   lwtest::PrepareEnvironment(argv[0]);
   QApplication app(argc, argv);
   std::setlocale(LC_NUMERIC, "C");

@@ -209,21 +209,44 @@ TEST(MapEntry, TablesAndMalformedHeaders) {
       {"wrong magic", with([](lwtest::MapSpec& s) { s.magic = 0xCE4AF673; }), 0},
       {"no pages", with([](lwtest::MapSpec& s) { s.pageCount = 0; }), 0},
       {"no tiles", with([](lwtest::MapSpec& s) { s.tileCount = 0; }), 0},
-      {"ranges cut", good, 1},
+  };
+  for (const Case& c : bad) {
+    std::vector<std::uint8_t> b = lwtest::MapHeaderEntry(c.spec);
+    b.resize(b.size() - c.cut);
+    EXPECT_FALSE(ParseMapEntry(b.data(), b.size(), view)) << c.what;
+  }
+
+  // A table that does not lie wholly inside the entry is absent; the tables before it stay.
+  struct Absent {
+    const char* what;
+    lwtest::MapSpec spec;
+    std::size_t cut;
+    bool materials, tileTypes, ranges;
+  };
+  const Absent absent[] = {
+      {"ranges cut", good, 1, true, true, false},
+      {"tile types cut", with([](lwtest::MapSpec& s) { s.ranges.clear(); }), 4, true, false,
+       false},
       {"materials counted, none held", with([](lwtest::MapSpec& s) {
          s.materials.clear();
          s.tileTypes.clear();
          s.ranges.clear();
          s.materialCountOverride = 3;
        }),
-       0},
+       0, false, false, false},
       {"ranges counted beyond the entry",
-       with([](lwtest::MapSpec& s) { s.rangeCountOverride = 0x40000000; }), 0},
+       with([](lwtest::MapSpec& s) { s.rangeCountOverride = 0x40000000; }), 0, true, true, false},
   };
-  for (const Case& c : bad) {
+  for (const Absent& c : absent) {
     std::vector<std::uint8_t> b = lwtest::MapHeaderEntry(c.spec);
     b.resize(b.size() - c.cut);
-    EXPECT_FALSE(ParseMapEntry(b.data(), b.size(), view)) << c.what;
+    ASSERT_TRUE(ParseMapEntry(b.data(), b.size(), view)) << c.what;
+    EXPECT_EQ(view.materials != nullptr, c.materials) << c.what;
+    EXPECT_EQ(view.tileTypes != nullptr, c.tileTypes) << c.what;
+    EXPECT_EQ(view.ranges != nullptr, c.ranges) << c.what;
+    if (c.materials) {
+      EXPECT_EQ(view.materials, b.data() + 38) << c.what;
+    }
   }
 }
 

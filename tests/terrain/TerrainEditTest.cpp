@@ -1,6 +1,8 @@
 // Height, tile, water and sector editing on hand-made heights.
+#include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 
 #include "render/LineList.h"
 #include "render/TinySprite.h"
@@ -40,6 +42,65 @@ TEST_F(TerrainEdit, TileBrushFindsTilesRowByRow) {
   EXPECT_EQ(SelectAt(-20, -20, 5).GetSize(), 0);
   EXPECT_TRUE(terrain->GetGroundOutline()->GetVertices().empty());
   EXPECT_EQ(SelectAt(41, 41, 0).GetSize(), 0);
+}
+
+// The cell brush casts N by N rays one unit apart around the picked point, row by row, and
+// outlines each cell it finds on the ground (0.1 above its corners) and at the height ceiling.
+TEST_F(TerrainEdit, CellBrushFindsCellsRowByRowAndOutlinesThem) {
+  Make(2, 2);
+  SetHeight(3, 9, 9, 2.0f);  // a corner of the cell under the mouse, below the ceiling of 100
+  const D3DXVECTOR3 origin(41.3f, 41.3f, 200);
+  CArray<BrushHit> hits;
+  terrain->SelectCells(hits, 3, &origin, &kDown, LandSurface);
+  ASSERT_EQ(hits.GetSize(), 9);
+  const std::vector<ColorVertex>& ground = terrain->GetGroundOutline()->GetVertices();
+  const std::vector<ColorVertex>& ceiling = terrain->GetCeilingOutline()->GetVertices();
+  ASSERT_EQ(ground.size(), 9u * 8u);
+  ASSERT_EQ(ceiling.size(), 9u * 8u);
+  // Sector 3 starts at (32, 32): the rays fall at local 8.3, 9.3 and 10.3 in each direction,
+  // tile columns and rows 4, 4 and 5.
+  const DWORD tiles[9] = {68, 68, 69, 68, 68, 69, 84, 84, 85};
+  std::set<std::pair<DWORD, DWORD>> cells;
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(hits[i].sector, 3);
+    EXPECT_EQ(hits[i].tile, tiles[i]);
+    ASSERT_LT(hits[i].cell, 4u);
+    cells.insert({hits[i].tile, hits[i].cell});
+    // The outline of record i: four lines around a unit square holding the ray's point.
+    const float rx = 40.3f + float(i % 3);
+    const float ry = 40.3f + float(i / 3);
+    const ColorVertex* line = &ground[8 * std::size_t(i)];
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+      x0 = std::min(x0, line[k].x);
+      x1 = std::max(x1, line[k].x);
+      y0 = std::min(y0, line[k].y);
+      y1 = std::max(y1, line[k].y);
+      const bool raised = line[k].x == 41.0f && line[k].y == 41.0f;
+      EXPECT_FLOAT_EQ(line[k].z, raised ? 2.1f : 0.1f);
+      const ColorVertex& top = ceiling[8 * std::size_t(i) + std::size_t(k)];
+      EXPECT_EQ(top.x, line[k].x);
+      EXPECT_EQ(top.y, line[k].y);
+      EXPECT_EQ(top.z, 100.0f);
+    }
+    for (int k = 1; k < 8; k += 2) EXPECT_TRUE(line[k].x == line[(k + 1) % 8].x &&
+                                               line[k].y == line[(k + 1) % 8].y)
+        << "the lines join and close";
+    EXPECT_EQ(x1 - x0, 1.0f);
+    EXPECT_EQ(y1 - y0, 1.0f);
+    EXPECT_TRUE(x0 <= rx && rx <= x1 && y0 <= ry && ry <= y1);
+  }
+  EXPECT_EQ(cells.size(), 9u) << "nine distinct cells";
+
+  // Off the map nothing is found and the outlines are emptied; N of 0 selects nothing.
+  const D3DXVECTOR3 off(-20, -20, 200);
+  hits.RemoveAll();
+  terrain->SelectCells(hits, 3, &off, &kDown, LandSurface);
+  EXPECT_EQ(hits.GetSize(), 0);
+  EXPECT_TRUE(terrain->GetGroundOutline()->GetVertices().empty());
+  terrain->SelectCells(hits, 0, &origin, &kDown, LandSurface);
+  EXPECT_EQ(hits.GetSize(), 0);
 }
 
 TEST_F(TerrainEdit, HeightsStayBetweenZeroAndTheCeiling) {
@@ -162,6 +223,62 @@ TEST_F(TerrainEdit, TilesArePaintedAtTheBrushRotation) {
   EXPECT_EQ(terrain->GetSector(0).waterMaterials[40], 0xFFFF);
   terrain->SetTile(0, 41, 0, 9, 3, WaterSurface);
   EXPECT_EQ(terrain->GetSector(0).waterMaterials[41], 2);
+}
+
+// The material brush lays the preview over the tile under the ray, with the positions and the
+// texture coordinates of the tile's vertices, in the material's colour on the page's texture.
+TEST_F(TerrainEdit, MaterialBrushPreviewsTheTileInTheMaterialsColour) {
+  MapSpec spec;
+  spec.pageCount = 2;
+  spec.tileCount = 128;
+  spec.materials = {{0, 0.1f, 0.2f, 0.3f, 0.4f}, {0, 0.5f, 0.6f, 0.7f, 0.8f}};
+  spec.tileTypes.assign(128, 0);
+  SetTextures({{"m1000.mmp", MmpPage(8, 0xFFFFFFFF)}, {"m1001.mmp", MmpPage(8, 0xFF00FF00)}});
+  ASSERT_TRUE(LoadBytes(FlatMap(1, 1, spec))) << ::testing::PrintToString(BoxTexts());
+  TerrainVertex* v = terrain->LockSectorVB(0, LandSurface);
+  for (int i = 0; i < kSectorVertices; ++i) {
+    v[i].u = 0.001f * float(i);
+    v[i].v = 0.002f * float(i);
+  }
+  terrain->UnlockSectorVB(0, LandSurface);
+  const std::vector<TerrainVertex> vertices = Vertices(0, LandSurface);
+
+  CTinySprite* preview = terrain->GetBrushPreview();
+  preview->SetVisible(false);  // as the view's mouse movement leaves it
+  const D3DXVECTOR3 beside(-5, -5, 300);
+  terrain->PreviewMaterialBrush(2, 1, &beside, &kDown, LandSurface);
+  EXPECT_FALSE(preview->IsVisible()) << "no tile under the ray, no preview";
+
+  const D3DXVECTOR3 over(17, 5, 300);  // tile 40: column 8, row 2
+  terrain->PreviewMaterialBrush(2, 1, &over, &kDown, LandSurface);
+  EXPECT_TRUE(preview->IsVisible());
+  EXPECT_EQ(preview->GetTexture(), terrain->GetPage(1));
+  const D3DCOLORVALUE colour = preview->GetMaterial().Diffuse;
+  EXPECT_EQ(colour.r, 0.5f);
+  EXPECT_EQ(colour.g, 0.6f);
+  EXPECT_EQ(colour.b, 0.7f);
+  EXPECT_EQ(colour.a, 0.8f);
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (int k = 0; k < 24; ++k) {
+    const TinySpriteVertex& p = preview->GetVertices()[preview->GetIndices()[k]];
+    // Each slot's vertex is a vertex of the map with its texture coordinates.
+    const auto same = std::find_if(vertices.begin(), vertices.end(), [&p](const TerrainVertex& t) {
+      return t.x == p.x && t.y == p.y && t.z == p.z && t.u == p.u && t.v == p.v;
+    });
+    EXPECT_NE(same, vertices.end()) << k;
+    x0 = std::min(x0, p.x);
+    x1 = std::max(x1, p.x);
+    y0 = std::min(y0, p.y);
+    y1 = std::max(y1, p.y);
+  }
+  EXPECT_EQ(std::make_pair(x0, x1), std::make_pair(16.0f, 18.0f));
+  EXPECT_EQ(std::make_pair(y0, y1), std::make_pair(4.0f, 6.0f));
+
+  terrain->PreviewMaterialBrush(0, 0, &over, &kDown, LandSurface);
+  const D3DCOLORVALUE none = preview->GetMaterial().Diffuse;
+  EXPECT_TRUE(none.r == 1.0f && none.g == 1.0f && none.b == 1.0f && none.a == 1.0f)
+      << "material 0 is white";
+  EXPECT_EQ(preview->GetTexture(), terrain->GetPage(0));
 }
 
 TEST_F(TerrainEdit, SectorSelectionAndOutline) {

@@ -182,11 +182,11 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
        nullptr},
       {"no tiles", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.tileCount = 0; })),
        nullptr},
-      {"tables counted but missing",
-       map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.materialCountOverride = 2; })),
-       nullptr},
-      {"more sectors than entries",
+      {"more sectors on a side than a map holds",
        map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.sectorsY = 70000; })), nullptr},
+      {"more sectors than entries",
+       map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.sectorsY = 2; })),
+       "Error: Wrong format file m1000001.sec"},
       {"entry data past the file", pastTheEnd, nullptr},
       {"name with a separator", BuildArchive({{"a\\b.mp", MapHeaderEntry(two)}}), nullptr},
       {"sector missing", MapArchive("m1", two, std::vector<SectorSpec>(1)),
@@ -212,6 +212,32 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
     EXPECT_FALSE(terrain->Save(CString(folder + "/m1.mpr"), FALSE)) << c.what;
     EXPECT_EQ(ReadBytes(folder + "/m1.mpr"), c.bytes) << c.what;
   }
+}
+
+// Tables that do not fit the header entry load as absent, as in a new map's bare header.
+TEST_F(TerrainLoad, TablesThatDoNotFitTheHeaderAreAbsent) {
+  MapSpec spec;
+  spec.materials.resize(1);
+  spec.tileTypes.assign(64, 5);
+  spec.ranges = {0x00030005};
+  spec.rangeCountOverride = 9;  // counts more ranges than the entry holds
+  SetTextures({{"m1000.mmp", MmpPage(8, 0xFFFFFFFF)}});
+  ASSERT_TRUE(LoadBytes(FlatMap(1, 1, spec))) << ::testing::PrintToString(BoxTexts());
+  EXPECT_TRUE(Boxes().Boxes().empty());
+  EXPECT_EQ(terrain->GetMaterialCount(), 1);
+  EXPECT_TRUE(terrain->HasTileTypes());
+  EXPECT_EQ(terrain->GetRangeCount(), 0);
+  EXPECT_TRUE(host.bars.ranges.empty());
+
+  spec.rangeCountOverride = -1;
+  spec.materialCountOverride = 2;  // the tables no longer lie where the header puts them
+  spec.materials.clear();
+  spec.tileTypes.clear();
+  spec.ranges.clear();
+  ASSERT_TRUE(LoadBytes(FlatMap(1, 1, spec))) << ::testing::PrintToString(BoxTexts());
+  EXPECT_EQ(terrain->GetMaterialCount(), 0);
+  EXPECT_FALSE(terrain->HasTileTypes());
+  EXPECT_EQ(terrain->GetRangeCount(), 0);
 }
 
 TEST_F(TerrainLoad, SectorEntriesSharingTheirBytesFail) {

@@ -266,6 +266,49 @@ TEST_F(TerrainSave, ReadOnlyMapIsRefusedAndAWritableOneKeepsItsMode) {
   fs::permissions(locked, fs::perms(0644));
 }
 
+// Land raised through the layer lock above the maximum height the map was read with is saved
+// with a new maximum, not clamped to the old one.
+TEST_F(TerrainSave, LandRaisedThroughTheLockAboveTheStoredMaximumKeepsItsHeight) {
+  MapSpec spec;
+  spec.maxHeight = 10.0f;
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, std::vector<SectorSpec>(1)));
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
+  TerrainVertex* v = terrain->LockSectorVB(0, LandSurface);
+  v[34].z = 25.0f;
+  terrain->UnlockSectorVB(0, LandSurface);
+  const std::string out = TempDir();
+  ASSERT_TRUE(terrain->Save(CString(out + "/m1.mpr"), FALSE));
+  EXPECT_EQ(terrain->GetHeader().maxHeight, 25.0f);
+
+  WriteBytes(out + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  ASSERT_TRUE(LoadPath(out + "/m1.mpr")) << PrintToString(BoxTexts());
+  EXPECT_FLOAT_EQ(Vertices(0, LandSurface)[34].z, 25.0f);
+  EXPECT_EQ(Vertices(0, LandSurface)[35].z, 0.0f);
+}
+
+// The entries of a map saved as "a.b.mpr" are named after "a.b", while loading names the map
+// after its header entry's name up to the first dot: the header "a.mp" is not there, so the
+// load fails without a box.
+TEST_F(TerrainSave, AMapSavedUnderANameWithASecondDotDoesNotLoad) {
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("m", 1, 1));
+  folder = TempDir();
+  ASSERT_TRUE(terrain->Save(CString(folder + "/a.b.mpr"), FALSE));
+  Entries saved = ArchiveEntries(folder + "/a.b.mpr");
+  std::sort(saved.begin(), saved.end());
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0].first, "a.b.mp");
+  EXPECT_EQ(saved[1].first, "a.b000000.sec");
+  WriteBytes(folder + "/a000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(folder + "/a.b000.mmp", MmpPage(8, 0xFFFFFFFF));
+  Boxes().Clear();
+  EXPECT_FALSE(LoadPath(folder + "/a.b.mpr"));
+  EXPECT_FALSE(terrain->IsLoaded());
+  EXPECT_TRUE(Boxes().Boxes().empty()) << PrintToString(BoxTexts());
+}
+
 TEST_F(TerrainSave, PathsWithoutAFolderOrBelowAFileFail) {
   terrain = std::make_unique<CTerrain>(&host);
   EXPECT_FALSE(terrain->Save(CString(TempDir() + "/x.mpr"), FALSE));  // not loaded yet

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QImage>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,7 +224,12 @@ TEST_F(LandEditBar, ThePickedTileShowsAndStoresItsTypeWithinTheMapsTable) {
     const char* text;
     int stored;
   };
-  for (const Typed& t : {Typed{"12abc", 12}, Typed{"", 0}, Typed{"-4", -4}}) {
+  // The C library's reading of at most 15 characters: leading blanks, a sign, digits.
+  const Typed typed[] = {{"12abc", 12},  {"", 0},        {"-4", -4},
+                         {"  +8", 8},    {"1e3", 1},     {"2.9", 2},
+                         {"x5", 0},      {"0000000000000017", 1},
+                         {"9999999999999999999", 2147483647}};
+  for (const Typed& t : typed) {
     SCOPED_TRACE(t.text);
     host.storedTypes.clear();
     land.GetDlgItem(1155)->SetWindowText(t.text);
@@ -303,6 +309,22 @@ TEST_F(LandEditBar, DoubleClickingTheSwatchEditsTheSlidersMaterialOnly) {
   EXPECT_EQ(cancel.shown, (std::vector<int>{255, 127, 0, 63}));
   EXPECT_EQ(land.GetMaterialColours()[2], RGB(255, 127, 0));
   EXPECT_TRUE(host.storedMaterials.empty()) << "cancel changes nothing";
+}
+
+// The swatch list and the Material edit dialog make colour bytes by one rule: times 255,
+// truncated toward zero, the low 8 bits kept, so a colour out of 0 to 1 shows alike in both.
+TEST_F(LandEditBar, TheSwatchAndTheMaterialDialogShareOneColourByteRule) {
+  MapSpec spec;
+  spec.materials = {{0, 1.2f, -0.1f, std::nanf(""), 0.999f}};
+  spec.tileTypes = std::vector<std::uint32_t>(64, 0);
+  LoadMap("m1", spec);
+  // 1.2 gives 306, whose low byte is 50; -0.1 gives -25, low byte 231; NaN 0; 0.999 gives 254.
+  EXPECT_EQ(land.GetMaterialColours()[1], RGB(50, 231, 0));
+  MaterialDialogScript cancel([](CDialog& d) { d.GetDlgItemAs<CButton>(IDCANCEL)->Click(); });
+  Slider(1113).SetPos(1);
+  land.GetDlgItemAs<CStatic>(1146)->OnPress(true);
+  ASSERT_EQ(cancel.opened, 1);
+  EXPECT_EQ(cancel.shown, (std::vector<int>{50, 231, 0, 254}));
 }
 
 TEST_F(LandEditBar, AMaterialEditedAndAcceptedGivesTheSwatchAndTheMapItsColour) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -12,6 +13,7 @@
 
 #include "platform/ui/CommandBars.h"
 #include "platform/ui/FrameCommands.h"
+#include "platform/ui/KeyIndicators.h"
 #include "platform/ui/StatusBar.h"
 #include "tests/platform/ui/UiTestSupport.h"
 
@@ -208,10 +210,39 @@ TEST(StatusBar, ShowsPromptsAndReadyWhenIdle) {
   QStatusTipEvent none("");
   QApplication::sendEvent(&f.window, &none);
   EXPECT_EQ(f.status.GetPaneText(0), "Ready");
-  EXPECT_EQ(f.status.GetPaneText(1), "");  // CAPS, NUM, SCRL stay blank
+  EXPECT_EQ(f.status.GetPaneText(1), "");  // no lamp state on the offscreen platform
   // A hovered action sends its prompt up to the frame.
   f.bars.Action(32772)->showStatusText(&f.window);
   EXPECT_EQ(f.status.GetPaneText(0), "Mesh");
+}
+
+// The indicator panes show their text while the lamp is lit, are blank while it is not or when
+// no state is known, and follow the lamps without being asked.
+TEST(StatusBar, IndicatorPanesFollowTheKeyboardLamps) {
+  std::optional<KeyIndicatorState> lamps = KeyIndicatorState{true, false, true};
+  const KeyIndicatorSource previous = SetKeyIndicatorSource([&lamps] { return lamps; });
+  Frame f;
+  const auto panes = [&f] {
+    return std::vector<std::string>{f.status.GetPaneText(1), f.status.GetPaneText(2),
+                                    f.status.GetPaneText(3)};
+  };
+  EXPECT_EQ(panes(), (std::vector<std::string>{"CAP", "", "SCRL"})) << "set when made";
+  lamps = KeyIndicatorState{false, true, false};
+  f.status.UpdateIndicators();
+  EXPECT_EQ(panes(), (std::vector<std::string>{"", "NUM", ""}));
+  lamps = std::nullopt;
+  f.status.UpdateIndicators();
+  EXPECT_EQ(panes(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(f.status.GetPaneText(0), "Ready") << "the message pane is not an indicator";
+
+  lamps = KeyIndicatorState{true, true, true};
+  QElapsedTimer waited;
+  waited.start();
+  while (panes()[0].empty() && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_EQ(panes(), (std::vector<std::string>{"CAP", "NUM", "SCRL"})) << "the idle update";
+  SetKeyIndicatorSource(previous);
 }
 
 TEST(QtBehaviour, CheckableActionsToggleThemselvesOnTrigger) {

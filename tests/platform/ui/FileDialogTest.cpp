@@ -137,3 +137,18 @@ TEST(FileDialogs, OpenWithoutMustExistAcceptsANewNameAndSaveAddsTheExtension) {
     return int(QDialog::Rejected);
   });
 }
+
+// Qt's file dialogs keep their settings under the home's config folder: in a test run that is
+// the run's own temporary folder, never the user's.
+TEST(FileDialogs, TheirSettingsStayInTheTestRunsOwnFolder) {
+  const QString root = QDir(QString::fromStdString(lwtest::TempDir()) + "/..").canonicalPath();
+  EXPECT_TRUE(QDir::homePath().startsWith(root + "/")) << QDir::homePath().toStdString();
+  {
+    QFileDialog d;
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.selectFile(root + "/x.mpr");
+    static_cast<QDialog&>(d).accept();
+  }
+  const QString settings = root + "/home/.config/QtProject.conf";
+  EXPECT_TRUE(QFile::exists(settings)) << settings.toStdString();
+}
