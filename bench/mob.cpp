@@ -50,6 +50,25 @@ void FillWorld(WorldObject& w, DWORD id) {
   w.bones.Add("head");
 }
 
+// An object file of sections of typical sizes around an objects section of these blocks.
+std::vector<BYTE> FileOf(const std::vector<BYTE>& objects) {
+  std::vector<BYTE> file(16);
+  AppendSection(file, 0x11111111, 20000);  // a plain script
+  AppendSection(file, 0x22222222, 2000);
+  AppendSection(file, 0xDDDDDDD1, 4104);
+  AppendSection(file, 0x0000ABD0, 500);
+  AppendSection(file, 0x00001E00, 500);
+  AppendSection(file, 0x0000E000, 500);
+  AppendSection(file, 0x0000F000, 500);
+  const DWORD objectsHeader[2] = {0x0000B000, DWORD(8 + objects.size())};
+  file.insert(file.end(), reinterpret_cast<const BYTE*>(objectsHeader),
+              reinterpret_cast<const BYTE*>(objectsHeader) + 8);
+  file.insert(file.end(), objects.begin(), objects.end());
+  const DWORD header[4] = {0x0000A000, DWORD(file.size()), 0x0000C000, 8};
+  std::memcpy(file.data(), header, sizeof header);
+  return file;
+}
+
 // The file, made with the kinds' own writers: sections of typical sizes and the objects.
 std::vector<BYTE> MakeFile() {
   std::vector<BYTE> objects;
@@ -119,21 +138,7 @@ std::vector<BYTE> MakeFile() {
       }
     }
   }
-  std::vector<BYTE> file(16);
-  AppendSection(file, 0x11111111, 20000);  // a plain script
-  AppendSection(file, 0x22222222, 2000);
-  AppendSection(file, 0xDDDDDDD1, 4104);
-  AppendSection(file, 0x0000ABD0, 500);
-  AppendSection(file, 0x00001E00, 500);
-  AppendSection(file, 0x0000E000, 500);
-  AppendSection(file, 0x0000F000, 500);
-  const DWORD objectsHeader[2] = {0x0000B000, DWORD(8 + objects.size())};
-  file.insert(file.end(), reinterpret_cast<const BYTE*>(objectsHeader),
-              reinterpret_cast<const BYTE*>(objectsHeader) + 8);
-  file.insert(file.end(), objects.begin(), objects.end());
-  const DWORD header[4] = {0x0000A000, DWORD(file.size()), 0x0000C000, 8};
-  std::memcpy(file.data(), header, sizeof header);
-  return file;
+  return FileOf(objects);
 }
 
 struct World {
@@ -213,16 +218,52 @@ void BM_PlainWrite(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w.bytes.size()));
 }
 
+// 20,000 lights after one of ID 999,999,999: all with one ID, so that every one after the first
+// searches for a free ID above the highest among the game's IDs the earlier ones took, or all
+// with IDs of their own. Settling the duplicates should cost about as much as the distinct IDs.
+std::vector<BYTE> LightsFile(bool duplicates) {
+  std::vector<BYTE> objects;
+  MobLight light;
+  light.id = 999999999;
+  AppendBlock(objects, light);
+  for (DWORD i = 1; i <= kObjects; ++i) {
+    light.id = duplicates ? 1 : i;
+    AppendBlock(objects, light);
+  }
+  return FileOf(objects);
+}
+
+void OpenLights(benchmark::State& state, bool duplicates) {
+  World& w = TheWorld();
+  const std::vector<BYTE> file = LightsFile(duplicates);
+  for (auto _ : state) {
+    auto mob = std::make_unique<Mob>(&w.host);
+    if (!mob->LoadImage(file.data(), file.size(), "lights.mob", "lights.mob"))
+      return state.SkipWithError("the file did not load");
+    benchmark::DoNotOptimize(mob->GetObjectMap().size());
+    state.PauseTiming();
+    mob.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_OpenDuplicateIds(benchmark::State& state) { OpenLights(state, true); }
+void BM_OpenDistinctIds(benchmark::State& state) { OpenLights(state, false); }
+
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDuplicateIds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDistinctIds)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter({{"BM_Open", "BM_PlainRead"}, {"BM_Save", "BM_PlainWrite"}});
+  RatioReporter reporter({{"BM_Open", "BM_PlainRead"},
+                          {"BM_Save", "BM_PlainWrite"},
+                          {"BM_OpenDuplicateIds", "BM_OpenDistinctIds"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

@@ -73,6 +73,7 @@ void Mob::TakeState(State& out) {
   out.title = std::exchange(m_title, CString());
   out.path = std::exchange(m_path, CString());
   out.highestId = std::exchange(m_highestId, 0);
+  m_takenAboveHighest = 0;
   out.selectedObject = std::exchange(m_selectedObject, nullptr);
   out.selectedLight = std::exchange(m_selectedLight, nullptr);
   out.selectedSound = std::exchange(m_selectedSound, nullptr);
@@ -155,17 +156,24 @@ BOOL Mob::LoadImage(const BYTE* data, std::size_t size, const CString& title, co
   m_path = path;
   const BYTE* objects = nullptr;
   std::size_t objectsSize = 0;
-  if (!ParseSections(data, size, objects, objectsSize)) {
-    Error("Wrong mob ", title);
+  try {
+    if (!ParseSections(data, size, objects, objectsSize)) {
+      Error("Wrong mob ", title);
+      PutState(old);
+      return FALSE;
+    }
+    LoadTexture("stun");
+    m_warnedModels.clear();
+    if (!ParseObjectSection(objects, objectsSize)) {
+      Error("Wrong mob ", title);
+      PutState(old);
+      return FALSE;
+    }
+  } catch (...) {
+    // Memory or an archive read that fails part way: the command ends with its box, and the
+    // set that was open, whose entries the object tree still shows, is put back whole.
     PutState(old);
-    return FALSE;
-  }
-  LoadTexture("stun");
-  m_warnedModels.clear();
-  if (!ParseObjectSection(objects, objectsSize)) {
-    Error("Wrong mob ", title);
-    PutState(old);
-    return FALSE;
+    throw;
   }
   m_objectsSection.RemoveAll();
   if (m_host != nullptr) m_host->FillObjectTree(*this);

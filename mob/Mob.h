@@ -109,7 +109,10 @@ class Mob {
   ObjectMap& GetObjectMap() { return m_objects; }
   const ObjectMap& GetObjectMap() const { return m_objects; }
   DWORD GetHighestId() const { return m_highestId; }
-  void SetHighestId(DWORD id) { m_highestId = id; }
+  void SetHighestId(DWORD id) {
+    m_highestId = id;
+    m_takenAboveHighest = 0;
+  }
 
   // ---- Models and textures -------------------------------------------------------------------
   // The cached or newly loaded model of a name (lower-cased), or null.
@@ -207,6 +210,12 @@ class Mob {
   IDirect3DDevice9* m_device = nullptr;  // the view's, taken at each load
   std::array<std::unique_ptr<CText3D>, kPlayerCount> m_labels;
   DWORD m_highestId = 0;
+  // Every ID from the highest ID + 1 up to below this one is a key (0: none known). A duplicate
+  // ID then starts its search for a free one here instead of walking again over the keys that
+  // follow the highest ID, which a file of many duplicates above a full run of IDs would make
+  // once per object. Adding keys keeps it true; whatever removes a key or lowers the highest ID
+  // forgets it.
+  DWORD m_takenAboveHighest = 0;
   WorldObject* m_selectedObject = nullptr;
   MobLight* m_selectedLight = nullptr;
   MobSound* m_selectedSound = nullptr;

@@ -1,4 +1,5 @@
 // The object map: objects made from blocks, their IDs, removal and single-object files.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -145,8 +146,10 @@ ObjectEntry* Mob::MakeObject(const BYTE* data, std::size_t available,
 
 DWORD Mob::SettleId(DWORD id) {
   if (m_objects.count(id) != 0) {
-    id = m_highestId + 1;
+    id = std::max(m_highestId + 1, m_takenAboveHighest);
     while (m_objects.count(id) != 0) ++id;
+    // The keys passed over and this ID, which the object is added under, are all taken.
+    m_takenAboveHighest = id + 1;
   }
   if (m_highestId < id && id < kFirstGameId) m_highestId = id;
   return id;
@@ -244,6 +247,7 @@ ObjectEntry* Mob::GetEntry(DWORD id) {
 
 BOOL Mob::DeleteObject(DWORD id) {
   if (m_objects.erase(id) == 0) return FALSE;
+  m_takenAboveHighest = 0;
   m_modified = true;
   return TRUE;
 }
@@ -255,6 +259,7 @@ BOOL Mob::ChangeObjectId(DWORD oldId, DWORD newId) {
   if (m_objects.count(newId) != 0) return FALSE;
   // The node keeps its address when its key changes, so the tree's pointers stay good.
   auto node = m_objects.extract(it);
+  m_takenAboveHighest = 0;
   node.key() = newId;
   ObjectEntry& entry = m_objects.insert(std::move(node)).position->second;
   if (DWORD* id = IdField(entry.kind, *entry.object)) *id = newId;

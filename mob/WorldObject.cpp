@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "mob/BlockIo.h"
 
@@ -108,14 +109,24 @@ int WorldObject::BuildFigure(const Model* modelData, IDirect3DDevice9* device) {
 }
 
 int WorldObject::LinkParts(const std::vector<ModelPartLink>& table) {
+  // The parents each part name has in the table, in table order, and the first part of each
+  // name: a bone list may name thousands of parts, and looking each parent up by walking the
+  // parts again would take the square of their number.
+  std::unordered_map<std::string, std::vector<const std::string*>> parents;
+  for (const ModelPartLink& row : table) parents[row.part].push_back(&row.parent);
+  std::unordered_map<std::string, const CFigure*> first;
+  for (const std::unique_ptr<CFigure>& part : parts) first.emplace(part->GetPartName(), part.get());
   for (const std::unique_ptr<CFigure>& part : parts) {
-    const std::string name = part->GetPartName();
-    for (const ModelPartLink& row : table)
-      if (row.part == name) {
-        const D3DXVECTOR3 parent = GetPartOffset(row.parent);
-        const D3DXVECTOR3& own = part->GetOffset();
-        part->SetOffset(D3DXVECTOR3(own.x + parent.x, own.y + parent.y, own.z + parent.z));
-      }
+    const auto rows = parents.find(part->GetPartName());
+    if (rows == parents.end()) continue;
+    for (const std::string* parentName : rows->second) {
+      // The parent's offset as it stands now, as GetPartOffset gives it.
+      const auto found = first.find(*parentName);
+      const D3DXVECTOR3 parent =
+          found == first.end() ? D3DXVECTOR3(0, 0, 0) : found->second->GetOffset();
+      const D3DXVECTOR3& own = part->GetOffset();
+      part->SetOffset(D3DXVECTOR3(own.x + parent.x, own.y + parent.y, own.z + parent.z));
+    }
   }
   return 1;
 }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <new>
 
 #include "mob/Mob.h"
 #include "mob/MobScript.h"
@@ -199,6 +200,41 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
   EXPECT_FALSE(Load(empty, patched(0, 0)));
   EXPECT_FALSE(empty.IsLoaded());
   EXPECT_TRUE(empty.GetObjectMap().empty());
+}
+
+// Ground heights of a terrain whose memory runs out part way through the objects.
+class GroundOutOfMemory : public TerrainHeights {
+ public:
+  float GetHeightAt(float, float) override {
+    if (++calls == 2) throw std::bad_alloc();
+    return 0.0f;
+  }
+  int calls = 0;
+};
+
+TEST_F(MobFile, ALoadThatThrowsPartWayPutsTheOpenSetBack) {
+  const Bytes8 good = lwtest::BuildMobFile(lwtest::OneOfEachKind());
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, good));
+  const ObjectEntry* unit = mob.GetEntry(2);
+  GroundOutOfMemory ground;
+  host.ground = &ground;
+  lwtest::MobFileSpec other;
+  lwtest::ObjectSpec object;
+  for (DWORD id : {20u, 21u, 22u}) {
+    object.world.id = id;
+    other.blocks.push_back(lwtest::ObjectBlock(object));
+  }
+  EXPECT_THROW(Load(mob, lwtest::BuildMobFile(other), "other.mob"), std::bad_alloc);
+  EXPECT_EQ(ground.calls, 2);
+  host.ground = nullptr;
+  // The same entries where the object tree knows them, the same title, still loaded.
+  EXPECT_TRUE(mob.IsLoaded());
+  EXPECT_EQ(mob.GetTitle(), CString("level.mob"));
+  EXPECT_EQ(mob.GetObjectMap().size(), 8u);
+  EXPECT_EQ(mob.GetEntry(2), unit);
+  EXPECT_EQ(mob.GetEntry(20), nullptr);
+  EXPECT_EQ(Saved(mob), good);
 }
 
 TEST_F(MobFile, ClearEmptiesTheSetAndLoadReadsAnOpenFile) {

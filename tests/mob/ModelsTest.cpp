@@ -60,12 +60,18 @@ TEST_F(Models, PartsFollowTheBoneListOrThePartTable) {
 
 TEST_F(Models, OffsetsAddUpThroughThePartTable) {
   const lwtest::Links chain = {{"a", ""}, {"b", "a"}, {"c", "b"}, {"d", "nobody"}};
-  UseFigures(lwtest::ModelMembers(
+  std::vector<lwtest::ArchiveMember> members = lwtest::ModelMembers(
       "m", chain,
       {{"a", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({1, 0, 0})},
        {"b", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 2, 0})},
        {"c", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 0, 4})},
-       {"d", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({8, 0, 0})}}));
+       {"d", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({8, 0, 0})}});
+  for (lwtest::ArchiveMember& member : lwtest::ModelMembers(
+           "m2", {{"b", "a"}, {"b", "a"}, {"a", ""}},
+           {{"a", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({1, 0, 0})},
+            {"b", lwtest::BuildFigure(lwtest::QuadFigure()), lwtest::SameVariants({0, 2, 0})}}))
+    members.push_back(std::move(member));
+  UseFigures(members);
   Mob mob(&host);
   const WorldObject& forward = LoadOne(mob, "m", {"a", "b", "c", "d"});
   const D3DXVECTOR3 c = forward.GetPartOffset("c");
@@ -74,6 +80,13 @@ TEST_F(Models, OffsetsAddUpThroughThePartTable) {
   EXPECT_EQ(forward.GetPartOffset("none"), D3DXVECTOR3(0, 0, 0));
   const WorldObject& backward = LoadOne(mob, "m", {"c", "b", "a"});
   EXPECT_EQ(backward.GetPartOffset("c"), D3DXVECTOR3(0, 2, 4));
+  // Every equal row adds, and the parent is the first part of its name: each "b" gets the first
+  // a's offset twice.
+  const WorldObject& twice = LoadOne(mob, "m2", {"a", "b", "a", "b"});
+  ASSERT_EQ(twice.parts.size(), 4u);
+  EXPECT_EQ(twice.parts[1]->GetOffset(), D3DXVECTOR3(2, 2, 0));
+  EXPECT_EQ(twice.parts[2]->GetOffset(), D3DXVECTOR3(1, 0, 0));
+  EXPECT_EQ(twice.parts[3]->GetOffset(), D3DXVECTOR3(2, 2, 0));
 }
 
 TEST_F(Models, LegHeightOfUnits) {

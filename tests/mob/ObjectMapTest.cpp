@@ -57,12 +57,39 @@ TEST_F(ObjectMap, IdsAreSettledInFileOrder) {
        {7, 8, 1500000000},
        8},
       {"kinds share the IDs", {Object(3), Light(3)}, {3, 4}, 4},
+      {"duplicates above the last ID below the game's take the free game IDs",
+       {Light(999999999), Light(1000000000), Light(1), Light(1), Light(1), Light(1000000003),
+        Light(1)},
+       {1, 999999999, 1000000000, 1000000001, 1000000002, 1000000003, 1000000004},
+       999999999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(LoadIds(c.blocks), c.ids);
     EXPECT_EQ(highest, c.highest);
   }
+}
+
+// A duplicate takes the lowest free ID above the highest, also once IDs were freed or the highest
+// ID was set lower since the last duplicate.
+TEST_F(ObjectMap, FreedIdsAreTakenByLaterDuplicates) {
+  lwtest::MobFileSpec spec;
+  spec.blocks = {Light(999999999), Light(1), Light(1), Light(1)};
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(spec)));
+  ASSERT_NE(mob.GetEntry(1000000001), nullptr);
+  const Bytes8 duplicate = Light(1);
+  auto add = [&] {
+    ObjectEntry* entry = mob.AddObjectFromBlock(duplicate.data(), duplicate.size(), nullptr);
+    return entry ? entry->GetId() : 0;
+  };
+  ASSERT_TRUE(mob.DeleteObject(1000000000));
+  EXPECT_EQ(add(), 1000000000u);
+  ASSERT_TRUE(mob.ChangeObjectId(1000000001, 7));
+  EXPECT_EQ(add(), 1000000001u);
+  EXPECT_EQ(add(), 1000000002u);
+  mob.SetHighestId(1);
+  EXPECT_EQ(add(), 2u);
 }
 
 TEST_F(ObjectMap, UnknownKindIsWarnedAboutAndSkipped) {
