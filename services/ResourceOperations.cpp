@@ -17,6 +17,7 @@
 #include "platform/win/FileFind.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ReplaceFile.h"
 #include "services/Error.h"
 
 namespace {
@@ -47,29 +48,14 @@ DWORD MemberTime(const CString& name) {
 // file gets), so the rename changes nothing but the contents. A read-only target is refused as
 // the platform refuses to write it; the mode bits decide, so that this holds for root too.
 std::string CreateBeside(const std::string& target) {
-  const DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return {};
-  }
-  std::string temp = target + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
+  std::string temporary;
+  const int fd = win::OpenBeside(target, temporary);
   if (fd < 0) {
     win::SetLastErrorFromErrno(errno);
     return {};
   }
-  struct stat st;
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
   ::close(fd);
-  return temp;
+  return temporary;
 }
 
 // Makes the written bytes durable before the rename publishes them.

@@ -35,6 +35,34 @@ bool WriteAll(int fd, const BYTE* p, std::size_t size) {
 
 }  // namespace
 
+int OpenBeside(const std::string& target, std::string& temporary) {
+  struct stat st;
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !(st.st_mode & S_IWUSR)) {
+    errno = EACCES;
+    return -1;
+  }
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  temporary = target + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, mode) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
 BOOL ReplaceFileContents(LPCSTR fileName, const void* data, std::size_t size,
                          CFileException* error) {
   const char* name = fileName ? fileName : "";
@@ -50,21 +78,13 @@ BOOL ReplaceFileContents(LPCSTR fileName, const void* data, std::size_t size,
   if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     return fail(CFileException::accessDenied, ERROR_ACCESS_DENIED);
 
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  std::string temporary;
+  const int fd = OpenBeside(target, temporary);
   if (fd < 0) {
     const int err = errno;
     return fail(CFileException::ErrnoToCause(err), ErrnoToWin32(err));
   }
-  mode_t mode;
-  if (::stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, static_cast<const BYTE*>(data), size) &&
+  bool ok = WriteAll(fd, static_cast<const BYTE*>(data), size) &&
             ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {

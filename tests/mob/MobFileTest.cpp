@@ -288,6 +288,20 @@ TEST_F(MobFile, SaveReplacesTheFileAndNeverDestroysIt) {
   EXPECT_EQ(lwtest::Boxes().Boxes()[0].caption, "File exception error");
   EXPECT_EQ(lwtest::ReadBytes(path), (Bytes8{9, 9}));
   EXPECT_EQ(FilesIn(dir), 1u);
+
+  // A file without its owner's write bit is refused as the platform refuses it, root or not,
+  // and keeps its inode and bytes.
+  ::chmod(path.c_str(), 0444);
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  const ino_t inode = st.st_ino;
+  lwtest::Boxes().Clear();
+  EXPECT_FALSE(mob.Save(path.c_str()));
+  ASSERT_EQ(lwtest::Boxes().Boxes().size(), 1u);
+  EXPECT_EQ(lwtest::ReadBytes(path), (Bytes8{9, 9}));
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(FilesIn(dir), 1u);
+  ::chmod(path.c_str(), 0640);
 }
 
 TEST_F(MobFile, ShortDiplomacySectionLoadsAndComesBack) {
