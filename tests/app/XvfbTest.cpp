@@ -10,8 +10,6 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/MapBuilder.h"
 #include "tests/support/MobBuilder.h"
+#include "tests/support/XvfbRunLock.h"
 
 namespace lwtest {
 namespace {
@@ -75,16 +74,8 @@ class Xvfb : public testing::Test {
 
   // Runs a driver script of tests/app with the program and these arguments; its output.
   void Drive(const char* script, const QStringList& arguments) {
-    // xvfb-run -a picks a free display by looking for lock files, so two drivers started at once
-    // can pick the same one and one server fails to start. The tests run in parallel, so each
-    // driver holds an exclusive lock on the program file while it runs.
-    const int lock = ::open(program.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(lock, 0);
-    struct Unlock {
-      int fd;
-      ~Unlock() { ::close(fd); }
-    } unlock{lock};
-    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    const XvfbRunLock lock(xvfbRun.toStdString());
+    ASSERT_TRUE(lock.IsLocked());
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");

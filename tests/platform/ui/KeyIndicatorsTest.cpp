@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "platform/ui/KeyIndicators.h"
+#include "tests/support/XvfbRunLock.h"
 
 // After Qt's headers, whose names Xlib's macros would clash with.
 #include <X11/XKBlib.h>
@@ -41,6 +42,8 @@ TEST(KeyIndicatorsOnX11, FollowTheServersLamps) {
 TEST(KeyIndicatorsOnX11, OnAVirtualDisplay) {
   const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
   if (xvfbRun.isEmpty()) GTEST_SKIP() << "needs xvfb-run";
+  const lwtest::XvfbRunLock lock(xvfbRun.toStdString());
+  ASSERT_TRUE(lock.IsLocked());
   QProcess run;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("LANDWRIGHT_TEST_PLATFORM", "xcb");
