@@ -28,8 +28,8 @@ std::vector<std::string> FolderNames(const std::string& folder) {
 
 class TerrainSave : public TerrainTest {
  protected:
-  // Loads map m1 built from the spec and saves it unchanged to a new folder: the saved file's
-  // path, or empty when the load or the save failed.
+  // Loads map m1 built from the given header and sectors and saves it unchanged to a new folder:
+  // the saved file's path, or empty when the load or the save failed.
   std::string LoadAndSave(const MapSpec& spec, const std::vector<SectorSpec>& sectors) {
     folder = TempDir();
     WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
