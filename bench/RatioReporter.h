@@ -15,8 +15,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       : pairs_(std::move(pairs)) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // Each run is kept under its full name and, for runs named with options such as a minimum
+    // time, under its function's name too.
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      times_.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
+    }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();

@@ -6,10 +6,10 @@
 #include <QImage>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/RatioReporter.h"
 #include "platform/d3d/D3D9.h"
 
 namespace {
@@ -200,28 +200,15 @@ void BM_ClearAndPresent(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndPresent)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps each run's time per iteration, to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred) times[r.run_name.function_name] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  // The static buffer's time over the per-call draws' time: the per-call speed as a share of the
+  // static buffer's (aim: at least 0.5).
+  RatioReporter reporter(
+      std::vector<std::pair<std::string, std::string>>{{"BM_StaticBuffer", "BM_UserPointerDraws"}});
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto up = reporter.times.find("BM_UserPointerDraws");
-  const auto fixed = reporter.times.find("BM_StaticBuffer");
-  if (up != reporter.times.end() && fixed != reporter.times.end() && up->second > 0)
-    std::printf("per-call speed / static buffer speed = %.2f (aim: at least 0.5)\n",
-                fixed->second / up->second);
   benchmark::Shutdown();
   return 0;
 }
