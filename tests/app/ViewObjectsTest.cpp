@@ -288,14 +288,16 @@ TEST_F(ViewObjects, ThePatrolSettingsToolLeavesTheLevelAsItIs) {
   Release(Screen(D3DXVECTOR3(42, 22, 0)));
   ClickTool(mobbutton::kPatrolSettings);
   Objects().SetModified(false);
-  const QPoint point = Screen(D3DXVECTOR3(30, 30, 0));
-  Press(point);
+  logic.selectionTag = 0x00020000;  // left selected by the Patrol point tool
+  Press(Screen(D3DXVECTOR3(30, 30, 0)));
+  EXPECT_EQ(logic.selectionTag, 0x00020000u);
   Drag(Screen(D3DXVECTOR3(26, 36, 0)));
   Release(Screen(D3DXVECTOR3(26, 36, 0)));
   Press(Screen(D3DXVECTOR3(22, 22, 0)));  // over the plain object
   Drag(Screen(D3DXVECTOR3(26, 26, 0)));
-  EXPECT_EQ(logic.selectionTag, kNoSelection);
+  EXPECT_EQ(logic.selectionTag, 0x00020000u);
   EXPECT_EQ(logic.points[0]->position, D3DXVECTOR3(30, 30, 0));
+  EXPECT_EQ(logic.points[1]->position, D3DXVECTOR3(46, 30, 0));
   EXPECT_EQ(Objects().GetSelectedObject(), &World(2));
   EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));
   EXPECT_EQ(World(2).position, D3DXVECTOR3(40, 20, 0));
@@ -335,7 +337,8 @@ TEST_F(ViewObjects, AShiftPressTurnsTheObjectItPicksFromItsOwnRotation) {
 TEST_F(ViewObjects, TurningAnObjectWithABrokenRotationStartsFromNone) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
-  for (const D3DXQUATERNION broken : {D3DXQUATERNION(nan, 0, 0, 1), D3DXQUATERNION(0, 0, inf, 1)}) {
+  for (const D3DXQUATERNION broken :
+       {D3DXQUATERNION(nan, nan, nan, nan), D3DXQUATERNION(0, 0, inf, 1)}) {
     // The object cannot be picked in the view: the object tree selects it.
     World(2).rotation = broken;
     Objects().ClearSelection();

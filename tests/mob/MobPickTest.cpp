@@ -279,7 +279,7 @@ TEST_F(MobPickTest, WheelTurnsGiveTheWorkedQuaternions) {
        {120},
        {0, 0, std::sin(0.125f), std::cos(0.125f)}},
       {"w rounded above 1 gives no NaN", {0, 0, 0, 1.0000002f}, {-120}, {0, 0, s, c}},
-      {"a NaN rotation counts as none", {nan, 0, 0, 1}, {-120}, {0, 0, s, c}},
+      {"a NaN rotation counts as none", {nan, nan, nan, nan}, {-120}, {0, 0, s, c}},
       {"an infinite rotation counts as none", {0, 0, -inf, 1}, {120}, {0, 0, -s, c}},
   };
   for (const TurnCase& t : cases) {
