@@ -239,6 +239,21 @@ UnitLogic& GiveTheUnitARoute(Mob& objects) {
   return logic;
 }
 
+// Picking a unit shows its patrol settings on the bar and in the property list; its data stays as
+// the file had it and the set does not count as changed.
+TEST_F(ViewObjects, PickingAUnitChangesNothing) {
+  UnitLogic& logic = Objects().GetCurrentLogic(*Objects().GetEntry(2)->AsUnit());
+  logic.radius = 0.0004f;
+  logic.alertRadius = 1234.56789f;
+  Objects().SetModified(false);
+  Press(Screen(D3DXVECTOR3(42, 22, 0)));
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(2));
+  EXPECT_EQ(Frame().m_wndMobEditBar.GetDlgItem(1092)->GetWindowText(), "1234.568");
+  EXPECT_EQ(logic.radius, 0.0004f);
+  EXPECT_EQ(logic.alertRadius, 1234.56789f);
+  EXPECT_FALSE(Objects().IsModified());
+}
+
 // With the Patrol point tool a press picks the route point under the mouse, a drag with the left
 // button carries it over the ground and the button-up lets it go; the unit stays where it is.
 TEST_F(ViewObjects, ThePatrolPointToolPicksDragsAndLetsGoOfARoutePoint) {
