@@ -80,6 +80,10 @@ class ViewObjects : public AppTest {
   void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
   void Drag(QPoint to) { Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
   void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+  void Click(QPoint at) {
+    Press(at);
+    Release(at);
+  }
   void Key(int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     Send(down);
@@ -188,8 +192,7 @@ TEST_F(ViewObjects, TheWheelTurnsTheSelectionAndTheRightButtonClearsIt) {
 // such a drag, leaves its rotation as it is.
 TEST_F(ViewObjects, ShiftDraggingTurnsTheSelection) {
   const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
-  Press(object);
-  Release(object);
+  Click(object);
   ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
   const D3DXQUATERNION turned(0, 0, std::sin(0.3f), std::cos(0.3f));
   World(1).rotation = turned;
@@ -258,8 +261,7 @@ TEST_F(ViewObjects, PickingAUnitChangesNothing) {
 // button carries it over the ground and the button-up lets it go; the unit stays where it is.
 TEST_F(ViewObjects, ThePatrolPointToolPicksDragsAndLetsGoOfARoutePoint) {
   UnitLogic& logic = GiveTheUnitARoute(Objects());
-  Press(Screen(D3DXVECTOR3(42, 22, 0)));  // the frame lays the selected unit's markers
-  Release(Screen(D3DXVECTOR3(42, 22, 0)));
+  Click(Screen(D3DXVECTOR3(42, 22, 0)));  // the frame lays the selected unit's markers
   ASSERT_EQ(Objects().GetSelectedObject(), &World(2));
   ClickTool(mobbutton::kPatrolPoint);
   Objects().SetModified(false);
@@ -299,8 +301,7 @@ TEST_F(ViewObjects, ThePatrolPointToolPicksDragsAndLetsGoOfARoutePoint) {
 // nothing dragged.
 TEST_F(ViewObjects, ThePatrolSettingsToolLeavesTheLevelAsItIs) {
   UnitLogic& logic = GiveTheUnitARoute(Objects());
-  Press(Screen(D3DXVECTOR3(42, 22, 0)));
-  Release(Screen(D3DXVECTOR3(42, 22, 0)));
+  Click(Screen(D3DXVECTOR3(42, 22, 0)));
   ClickTool(mobbutton::kPatrolSettings);
   Objects().SetModified(false);
   logic.selectionTag = 0x00020000;  // left selected by the Patrol point tool
@@ -323,8 +324,7 @@ TEST_F(ViewObjects, ThePatrolSettingsToolLeavesTheLevelAsItIs) {
 // rotation of the object selected before; the turn counts as a change of the set.
 TEST_F(ViewObjects, AShiftPressTurnsTheObjectItPicksFromItsOwnRotation) {
   const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
-  Press(object);
-  Release(object);
+  Click(object);
   ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
   const D3DXQUATERNION first(0, 0, std::sin(0.3f), std::cos(0.3f));
   const D3DXQUATERNION own(0, 0, std::sin(-0.2f), std::cos(-0.2f));
