@@ -12,6 +12,7 @@
 #include "app/MapDoc.h"
 #include "app/MapView.h"
 #include "mob/Mob.h"
+#include "mob/MobPlacement.h"
 #include "platform/d3d/D3DXMath.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/ui/Input.h"
@@ -336,10 +337,6 @@ void CMapView::OnLButtonDown(UINT, POINT point) {
   D3DXVECTOR3 origin, direction;
   GetPickRay(&origin, &direction, &point, 1.0f);
   Mob* objects = m_document ? m_document->GetMob() : nullptr;
-  if (m_shiftHeld && objects && objects->GetSelectedObject()) {
-    m_arcBall->SetCurrentRotation(objects->GetSelectedObject()->rotation);
-    m_arcBall->OnBegin(point.x, point.y);
-  }
   if (CMobEditBar* mob = MobBar(); mob && objects) {
     const int tool = mob->GetTool();
     if (tool == mobmode::kObject) {
@@ -348,6 +345,12 @@ void CMapView::OnLButtonDown(UINT, POINT point) {
     } else if (tool == mobmode::kPatrolPoint) {
       objects->PickPatrolPoint(origin, direction);
     }
+  }
+  // The arcball starts after the pick, from the object the press selected: a press on another
+  // object turns that object from where it stands.
+  if (m_shiftHeld && objects && objects->GetSelectedObject()) {
+    m_arcBall->SetCurrentRotation(mobplace::TurnStart(*objects->GetSelectedObject()));
+    m_arcBall->OnBegin(point.x, point.y);
   }
   RenderFrame();
 }

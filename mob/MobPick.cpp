@@ -201,7 +201,7 @@ void Mob::MoveSelected(const D3DXVECTOR3& point, char* status, std::size_t statu
 // swinging back.
 void Mob::RotateSelectedByWheel(short delta) {
   if (m_selectedObject == nullptr) return;
-  D3DXQUATERNION q = m_selectedObject->rotation;
+  D3DXQUATERNION q = mobplace::TurnStart(*m_selectedObject);
   // Rounding can leave |w| just above 1; the angle must not become NaN.
   q.w = std::clamp(q.w, -1.0f, 1.0f);
   D3DXVECTOR3 axis;

@@ -2,6 +2,8 @@
 // Where an object with a model stands: turned by its quaternion and raised by its ground height
 // and, for units, its leg height. Each figure part adds its offset turned by the same rotation.
 // Drawing, picking and the bounding boxes place objects this one way.
+#include <cmath>
+
 #include "mob/WorldObject.h"
 #include "platform/d3d/D3DXMath.h"
 #include "render/Figure.h"
@@ -13,6 +15,16 @@ inline D3DXMATRIX Rotation(const WorldObject& object) {
   D3DXMATRIX rotation;
   D3DXMatrixRotationQuaternion(&rotation, &object.rotation);
   return rotation;
+}
+
+// The rotation a turn starts from: the object's quaternion, or none (the identity) when one of
+// its components is not finite, so that an object read with a broken rotation can be turned
+// back into place by the wheel or the arcball.
+inline D3DXQUATERNION TurnStart(const WorldObject& object) {
+  const D3DXQUATERNION& q = object.rotation;
+  if (std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w))
+    return q;
+  return D3DXQUATERNION(0, 0, 0, 1);
 }
 
 // Position raised by the ground height and the leg height.

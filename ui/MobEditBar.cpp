@@ -168,10 +168,12 @@ void CMobEditBar::ShowPatrol(MobUnit& unit) {
   const UnitLogic& logic = unit.GetCurrentLogic(GetPatrolSlot());
   if (m_type) m_type->SetCurSel(int(logic.type));
   if (m_behaviour) m_behaviour->SetCurSel(int(logic.behaviour));
-  // Each text goes into its edit before the next is read: the first edit's handler stores its
-  // text back into the record before the alert radius is shown.
+  // The edits show the values rounded; their change handlers stand still meanwhile, so that
+  // showing a unit never writes the rounded texts into its record nor marks the set changed.
+  m_filling = true;
   if (m_radius) m_radius->SetWindowText(FloatToText(logic.radius).GetString());
   if (m_alert) m_alert->SetWindowText(FloatToText(logic.alertRadius).GetString());
+  m_filling = false;
 }
 
 void CMobEditBar::SetLookTimeText(const CString& text) {
@@ -221,6 +223,7 @@ void CMobEditBar::OnLookTimeChange() {
 }
 
 void CMobEditBar::OnPatrolRadiusChange() {
+  if (m_filling) return;
   UnitLogic* logic = GetCurrentLogic();
   if (logic == nullptr || m_radius == nullptr) return;
   Store(logic->radius, TextToFloat(CString(m_radius->GetWindowText().c_str())), m_host);
@@ -229,6 +232,7 @@ void CMobEditBar::OnPatrolRadiusChange() {
 }
 
 void CMobEditBar::OnPatrolAlertChange() {
+  if (m_filling) return;
   UnitLogic* logic = GetCurrentLogic();
   if (logic == nullptr || m_alert == nullptr) return;
   Store(logic->alertRadius, TextToFloat(CString(m_alert->GetWindowText().c_str())), m_host);

@@ -41,8 +41,8 @@ class CMobEditBar : public CDialogBar {
   // The patrol slot slider's position, 0 to 4: the current behaviour record of every unit.
   int GetPatrolSlot() const;
 
-  // Fills the type, behaviour, radius and alert controls from the unit's current record. The
-  // two edits raise their change handlers, which store the shown texts back.
+  // Fills the type, behaviour, radius and alert controls from the unit's current record; the
+  // record stays as it is.
   void ShowPatrol(MobUnit& unit);
   // The look-time edit's text; raises its change handler.
   void SetLookTimeText(const CString& text);
@@ -70,6 +70,7 @@ class CMobEditBar : public CDialogBar {
   void Render();
 
   EditBarsHost* m_host = nullptr;
+  bool m_filling = false;  // while ShowPatrol writes the radius and alert edits
   CEdit* m_lookTime = nullptr;
   CButton* m_camera = nullptr;
   CButton* m_object = nullptr;

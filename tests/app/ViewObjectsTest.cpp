@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "mob/Mob.h"
 #include "mob/MobObjects.h"
@@ -78,6 +80,10 @@ class ViewObjects : public AppTest {
   void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
   void Drag(QPoint to) { Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }
   void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+  void Click(QPoint at) {
+    Press(at);
+    Release(at);
+  }
   void Key(int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     Send(down);
@@ -90,6 +96,18 @@ class ViewObjects : public AppTest {
                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     Send(e);
   }
+  void ShiftKey(QEvent::Type type) {
+    QKeyEvent e(type, Qt::Key_Shift, type == QEvent::KeyPress ? Qt::ShiftModifier : Qt::NoModifier);
+    Send(e);
+  }
+  void ShiftMouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(at), QPointF(View().mapToGlobal(at)), button, buttons,
+                  Qt::ShiftModifier);
+    e.setTimestamp(m_time += 1000);
+    Send(e);
+  }
+  void ClickTool(int button) { Frame().m_wndMobEditBar.GetDlgItemAs<CButton>(button)->Click(); }
+  std::string LookTimeText() { return Frame().m_wndMobEditBar.GetDlgItem(1080)->GetWindowText(); }
   // Where the last frame drew the figure of an object (its translation), if it did.
   bool DrawnAt(const D3DXVECTOR3& at) {
     for (const D3DDrawRecord& d : Recorder().draws) {
@@ -174,8 +192,7 @@ TEST_F(ViewObjects, TheWheelTurnsTheSelectionAndTheRightButtonClearsIt) {
 // such a drag, leaves its rotation as it is.
 TEST_F(ViewObjects, ShiftDraggingTurnsTheSelection) {
   const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
-  Press(object);
-  Release(object);
+  Click(object);
   ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
   const D3DXQUATERNION turned(0, 0, std::sin(0.3f), std::cos(0.3f));
   World(1).rotation = turned;
@@ -202,6 +219,163 @@ TEST_F(ViewObjects, ShiftDraggingTurnsTheSelection) {
   EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));
   QKeyEvent up(QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier);
   Send(up);
+}
+
+// The unit's first record on a route from its guard position (40, 20): a first point at (30, 30)
+// with a look point at (34, 30) and a second point at (46, 30).
+UnitLogic& GiveTheUnitARoute(Mob& objects) {
+  UnitLogic& logic = objects.GetCurrentLogic(*objects.GetEntry(2)->AsUnit());
+  logic.type = kPatrolRoute;
+  logic.guardPosition = D3DXVECTOR3(40, 20, 0);
+  const auto point = [&](float x, float y) {
+    auto p = std::make_unique<PatrolPoint>();
+    p->position = D3DXVECTOR3(x, y, 0);
+    logic.points.push_back(std::move(p));
+  };
+  point(30, 30);
+  point(46, 30);
+  auto look = std::make_unique<LookPoint>();
+  look->position = D3DXVECTOR3(34, 30, 0);
+  look->lookTime = 3;
+  logic.points[0]->looks.push_back(std::move(look));
+  if (logic.routeCache) logic.routeCache->SetValid(false);
+  return logic;
+}
+
+// Picking a unit shows its patrol settings on the bar and in the property list; its data stays as
+// the file had it and the set does not count as changed.
+TEST_F(ViewObjects, PickingAUnitChangesNothing) {
+  UnitLogic& logic = Objects().GetCurrentLogic(*Objects().GetEntry(2)->AsUnit());
+  logic.radius = 0.0004f;
+  logic.alertRadius = 1234.56789f;
+  Objects().SetModified(false);
+  Press(Screen(D3DXVECTOR3(42, 22, 0)));
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(2));
+  EXPECT_EQ(Frame().m_wndMobEditBar.GetDlgItem(1092)->GetWindowText(), "1234.568");
+  EXPECT_EQ(logic.radius, 0.0004f);
+  EXPECT_EQ(logic.alertRadius, 1234.56789f);
+  EXPECT_FALSE(Objects().IsModified());
+}
+
+// With the Patrol point tool a press picks the route point under the mouse, a drag with the left
+// button carries it over the ground and the button-up lets it go; the unit stays where it is.
+TEST_F(ViewObjects, ThePatrolPointToolPicksDragsAndLetsGoOfARoutePoint) {
+  UnitLogic& logic = GiveTheUnitARoute(Objects());
+  Click(Screen(D3DXVECTOR3(42, 22, 0)));  // the frame lays the selected unit's markers
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(2));
+  ClickTool(mobbutton::kPatrolPoint);
+  Objects().SetModified(false);
+  const QPoint point = Screen(D3DXVECTOR3(30, 30, 0));
+  ASSERT_TRUE(View().rect().contains(point));
+
+  Press(point);
+  EXPECT_EQ(logic.selectionTag, 0x00010000u);
+  EXPECT_EQ(LookTimeText(), "");
+  EXPECT_EQ(Objects().GetSelectedObject(), &World(2));
+  const QPoint target = Screen(D3DXVECTOR3(26, 36, 0));
+  Drag(target);
+  const D3DXVECTOR3 moved = logic.points[0]->position;
+  EXPECT_NEAR(moved.x, 26, 0.2);
+  EXPECT_NEAR(moved.y, 36, 0.2);
+  EXPECT_EQ(logic.points[0]->looks[0]->position, D3DXVECTOR3(34, 30, 0));
+  EXPECT_EQ(World(2).position, D3DXVECTOR3(40, 20, 0));
+  EXPECT_EQ(logic.guardPosition, D3DXVECTOR3(40, 20, 0));
+  EXPECT_TRUE(Objects().IsModified());
+  Release(target);
+  Mouse(QEvent::MouseMove, Screen(D3DXVECTOR3(20, 40, 0)), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(logic.points[0]->position, moved);
+
+  // A look point is picked with its look time and dragged alone.
+  View().Render();
+  Press(Screen(D3DXVECTOR3(34, 30, 0)));
+  EXPECT_EQ(logic.selectionTag, 0x00010001u);
+  EXPECT_EQ(LookTimeText(), "3");
+  Drag(Screen(D3DXVECTOR3(36, 26, 0)));
+  EXPECT_NEAR(logic.points[0]->looks[0]->position.x, 36, 0.2);
+  EXPECT_NEAR(logic.points[0]->looks[0]->position.y, 26, 0.2);
+  EXPECT_EQ(logic.points[0]->position, moved);
+  Release(Screen(D3DXVECTOR3(36, 26, 0)));
+}
+
+// The Patrol settings tool does nothing with the mouse: no pick of a route point or an object,
+// nothing dragged.
+TEST_F(ViewObjects, ThePatrolSettingsToolLeavesTheLevelAsItIs) {
+  UnitLogic& logic = GiveTheUnitARoute(Objects());
+  Click(Screen(D3DXVECTOR3(42, 22, 0)));
+  ClickTool(mobbutton::kPatrolSettings);
+  Objects().SetModified(false);
+  logic.selectionTag = 0x00020000;  // left selected by the Patrol point tool
+  Press(Screen(D3DXVECTOR3(30, 30, 0)));
+  EXPECT_EQ(logic.selectionTag, 0x00020000u);
+  Drag(Screen(D3DXVECTOR3(26, 36, 0)));
+  Release(Screen(D3DXVECTOR3(26, 36, 0)));
+  Press(Screen(D3DXVECTOR3(22, 22, 0)));  // over the plain object
+  Drag(Screen(D3DXVECTOR3(26, 26, 0)));
+  EXPECT_EQ(logic.selectionTag, 0x00020000u);
+  EXPECT_EQ(logic.points[0]->position, D3DXVECTOR3(30, 30, 0));
+  EXPECT_EQ(logic.points[1]->position, D3DXVECTOR3(46, 30, 0));
+  EXPECT_EQ(Objects().GetSelectedObject(), &World(2));
+  EXPECT_EQ(World(1).position, D3DXVECTOR3(20, 20, 0));
+  EXPECT_EQ(World(2).position, D3DXVECTOR3(40, 20, 0));
+  EXPECT_FALSE(Objects().IsModified());
+}
+
+// A Shift press on another object picks it and turns it from its own rotation, not from the
+// rotation of the object selected before; the turn counts as a change of the set.
+TEST_F(ViewObjects, AShiftPressTurnsTheObjectItPicksFromItsOwnRotation) {
+  const QPoint object = Screen(D3DXVECTOR3(22, 22, 0));
+  Click(object);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(1));
+  const D3DXQUATERNION first(0, 0, std::sin(0.3f), std::cos(0.3f));
+  const D3DXQUATERNION own(0, 0, std::sin(-0.2f), std::cos(-0.2f));
+  World(1).rotation = first;
+  World(2).rotation = own;
+  Objects().SetModified(false);
+  ShiftKey(QEvent::KeyPress);
+  const QPoint unit = Screen(D3DXVECTOR3(42, 22, 0));
+  ShiftMouse(QEvent::MouseButtonPress, unit, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_EQ(Objects().GetSelectedObject(), &World(2));
+  ShiftMouse(QEvent::MouseMove, unit + QPoint(1, 0), Qt::NoButton, Qt::LeftButton);
+  const D3DXQUATERNION& q = World(2).rotation;
+  EXPECT_NEAR(q.x, own.x, 0.01);
+  EXPECT_NEAR(q.y, own.y, 0.01);
+  EXPECT_NEAR(q.z, own.z, 0.01);
+  EXPECT_NEAR(q.w, own.w, 0.01);
+  EXPECT_EQ(World(1).rotation, first);
+  EXPECT_TRUE(Objects().IsModified());
+  ShiftMouse(QEvent::MouseButtonRelease, unit + QPoint(1, 0), Qt::LeftButton, Qt::NoButton);
+  ShiftKey(QEvent::KeyRelease);
+}
+
+// A rotation read with a component that is not finite counts as none when turning: the arcball
+// and the wheel both give the object a rotation it can be drawn with again.
+TEST_F(ViewObjects, TurningAnObjectWithABrokenRotationStartsFromNone) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const D3DXQUATERNION broken :
+       {D3DXQUATERNION(nan, nan, nan, nan), D3DXQUATERNION(0, 0, inf, 1)}) {
+    // The object cannot be picked in the view: the object tree selects it.
+    World(2).rotation = broken;
+    Objects().ClearSelection();
+    World(2).selected = 1;
+    Objects().SetSelectedObject(&World(2));
+    ClickTool(mobbutton::kPatrolSettings);
+    ShiftKey(QEvent::KeyPress);
+    const QPoint at(View().width() / 2, View().height() / 2);
+    ShiftMouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    ShiftMouse(QEvent::MouseMove, at + QPoint(20, 0), Qt::NoButton, Qt::LeftButton);
+    ShiftMouse(QEvent::MouseButtonRelease, at + QPoint(20, 0), Qt::LeftButton, Qt::NoButton);
+    ShiftKey(QEvent::KeyRelease);
+    const D3DXQUATERNION& q = World(2).rotation;
+    EXPECT_NEAR(D3DXQuaternionLength(&q), 1.0f, 1e-5);
+    EXPECT_GT(q.y, 0.0f);  // a drag to the right turns about the view's up axis
+
+    World(2).rotation = broken;
+    ClickTool(mobbutton::kObject);
+    Wheel(-120);
+    EXPECT_NEAR(World(2).rotation.z, std::sin(0.025f), 1e-5);
+    EXPECT_NEAR(World(2).rotation.w, std::cos(0.025f), 1e-5);
+  }
 }
 
 }  // namespace

@@ -247,8 +247,14 @@ TEST_F(MobPatrolTest, PickingTheSelectedPointAgainKeepsTheRoute) {
 
 TEST_F(MobPatrolTest, OnlyASelectedUnitOnAPatrolRouteIsPicked) {
   UnitLogic& logic = RouteOfSelectedUnit();
-  host.slot = 0;  // the first record guards its place
+  // The first record guards its place; it kept the points and markers of a route it had before.
+  host.slot = 0;
+  UnitLogic& guard = Unit().GetCurrentLogic(0);
+  KnownRoute(guard);
+  guard.routeCache->AddPatrolPath(guard, ground);
+  guard.type = kPatrolGuard;
   EXPECT_EQ(PickAt(20, 0), kNoSelection);
+  EXPECT_EQ(guard.selectionTag, kNoSelection);
   host.slot = 1;
   mob->ClearSelection();
   EXPECT_EQ(PickAt(20, 0), kNoSelection);

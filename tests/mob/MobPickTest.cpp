@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "mob/MobObjects.h"
@@ -254,6 +255,8 @@ struct TurnCase {
 TEST_F(MobPickTest, WheelTurnsGiveTheWorkedQuaternions) {
   const float s = std::sin(0.025f), c = std::cos(0.025f);
   const float tilt = 0.15f;  // half of a 0.3 rad tilt about x
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
   const TurnCase cases[] = {
       {"a notch back turns +0.05 about z", {0, 0, 0, 1}, {-120}, {0, 0, s, c}},
       {"a notch forward turns -0.05 about z", {0, 0, 0, 1}, {120}, {0, 0, -s, c}},
@@ -276,6 +279,8 @@ TEST_F(MobPickTest, WheelTurnsGiveTheWorkedQuaternions) {
        {120},
        {0, 0, std::sin(0.125f), std::cos(0.125f)}},
       {"w rounded above 1 gives no NaN", {0, 0, 0, 1.0000002f}, {-120}, {0, 0, s, c}},
+      {"a NaN rotation counts as none", {nan, nan, nan, nan}, {-120}, {0, 0, s, c}},
+      {"an infinite rotation counts as none", {0, 0, -inf, 1}, {120}, {0, 0, -s, c}},
   };
   for (const TurnCase& t : cases) {
     SCOPED_TRACE(t.name);
@@ -346,8 +351,12 @@ TEST_F(MobPickTest, UndoNeverTouchesAnObjectThatLeftTheMap) {
   ASSERT_TRUE(Pick(30.5f, 20.5f));
   mob->ClearSelection();
   ASSERT_TRUE(mob->DeleteObject(3));
+  mob->SetModified(false);
   World(1).position = D3DXVECTOR3(9, 9, 9);
-  EXPECT_TRUE(mob->UndoLastRecord());  // the lever's record: dropped
+  // The lever's record is dropped untouched: nothing is written, nothing counts as changed.
+  EXPECT_TRUE(mob->UndoLastRecord());
+  EXPECT_EQ(mob->GetUndoList().size(), 1u);
+  EXPECT_FALSE(mob->IsModified());
   EXPECT_EQ(World(1).position, D3DXVECTOR3(9, 9, 9));
   EXPECT_TRUE(mob->UndoLastRecord());
   EXPECT_EQ(World(1).position, D3DXVECTOR3(10, 20, 0));

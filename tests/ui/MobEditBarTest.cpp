@@ -3,6 +3,8 @@
 // patrol edit.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/SliderCtrl.h"
+#include "services/NumberText.h"
 #include "tests/mob/MobFixture.h"
 #include "tests/ui/BarsFixture.h"
 #include "ui/EditModes.h"
@@ -191,24 +194,48 @@ TEST_F(MobEditBar, TheGreySliderSetsTheSunsDiffuseInTheTerrainOnly) {
   EXPECT_FLOAT_EQ(after.Diffuse.g, before.Diffuse.g);
 }
 
-TEST_F(MobEditBar, ShowingAUnitFillsItsSettingsAndStoresTheRoundedTextsBack) {
-  LoadUnit();
-  UnitLogic& logic = Logic(0);
-  logic.routeCache->SetValid(true);
-  logic.alertCache->SetValid(true);
-  host.frames = 0;
-  mobHost.ShowPatrol(*objects->GetEntry(2)->AsUnit());  // hidden controls are filled too
-  EXPECT_FALSE(Shown(kType));
-  EXPECT_EQ(mob.GetDlgItemAs<CComboBox>(kType)->GetCurSel(), 2);
-  EXPECT_EQ(mob.GetDlgItemAs<CComboBox>(kBehaviour)->GetCurSel(), 2);
-  EXPECT_EQ(Text(kRadius), "2.346");
-  EXPECT_EQ(Text(kAlert), "9.877");
-  EXPECT_FLOAT_EQ(logic.radius, 2.346f);
-  EXPECT_FLOAT_EQ(logic.alertRadius, 9.877f);
-  EXPECT_FALSE(logic.routeCache->IsValid());
-  EXPECT_FALSE(logic.alertCache->IsValid());
-  EXPECT_EQ(host.frames, 2);
-  EXPECT_EQ(logic.type, 2u);  // the combo set by the program changed no type
+struct ShowCase {
+  float radius, alert;
+  const char *radiusText, *alertText;
+};
+
+// The edits show the values rounded to three decimals; the record keeps what it holds, with
+// nothing marked changed, no cache cleared and no frame drawn.
+TEST_F(MobEditBar, ShowingAUnitFillsItsSettingsAndLeavesItsRecordAsItIs) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const ShowCase cases[] = {
+      {2.34567f, 9.87654f, "2.346", "9.877"},
+      {0.0004f, 1234.56789f, "0.000", "1234.568"},
+      {nan, inf, "nan", "inf"},
+  };
+  for (const ShowCase& c : cases) {
+    SCOPED_TRACE(c.radiusText);
+    LoadUnit();
+    UnitLogic& logic = Logic(0);
+    logic.radius = c.radius;
+    logic.alertRadius = c.alert;
+    logic.routeCache->SetValid(true);
+    logic.alertCache->SetValid(true);
+    host.frames = 0;
+    mobHost.ShowPatrol(*objects->GetEntry(2)->AsUnit());  // hidden controls are filled too
+    EXPECT_FALSE(Shown(kType));
+    EXPECT_EQ(mob.GetDlgItemAs<CComboBox>(kType)->GetCurSel(), 2);
+    EXPECT_EQ(mob.GetDlgItemAs<CComboBox>(kBehaviour)->GetCurSel(), 2);
+    EXPECT_EQ(Text(kRadius), c.radiusText);
+    EXPECT_EQ(Text(kAlert), c.alertText);
+    EXPECT_EQ(std::memcmp(&logic.radius, &c.radius, sizeof c.radius), 0);
+    EXPECT_EQ(std::memcmp(&logic.alertRadius, &c.alert, sizeof c.alert), 0);
+    EXPECT_FALSE(objects->IsModified());
+    EXPECT_TRUE(logic.routeCache->IsValid());
+    EXPECT_TRUE(logic.alertCache->IsValid());
+    EXPECT_EQ(host.frames, 0);
+    EXPECT_EQ(logic.type, 2u);  // the combo set by the program changed no type
+    // What the designer then types is stored as typed.
+    Type(kRadius, c.radiusText);
+    EXPECT_EQ(logic.radius, TextToFloat(CString(c.radiusText)));
+    EXPECT_TRUE(objects->IsModified());
+  }
 }
 
 struct EditCase {
@@ -286,20 +313,40 @@ TEST_F(MobEditBar, EveryPatrolEditWritesTheCurrentRecordOfTheSelectedUnit) {
   }
 }
 
+// The pick writes the picked look point's time into the edit, whose change handler stores it
+// back into the point just picked, never into the one selected before; a typed time then goes
+// into the picked point too.
 TEST_F(MobEditBar, ThePatrolPickWritesTheLookTimeAndTheEditStoresItBack) {
   LoadUnit();
   Click(mobbutton::kPatrolPoint);
   UnitLogic& logic = Logic(0);
+  auto second = std::make_unique<LookPoint>();
+  second->position = D3DXVECTOR3(20, 5, 0);
+  second->lookTime = 9;
+  logic.points[1]->looks.push_back(std::move(second));
+  const LookPoint& first = *logic.points[0]->looks[0];
+  const LookPoint& other = *logic.points[1]->looks[0];
   FlatGround ground;
-  logic.routeCache->AddPatrolPath(logic, ground);
   const D3DXVECTOR3 down(0, 0, -1);
-  EXPECT_EQ(objects->PickPatrolPoint(D3DXVECTOR3(10, 5, 50), down), 0x00010001u);
+  const auto pick = [&](float x, float y) {
+    logic.routeCache->AddPatrolPath(logic, ground);
+    return objects->PickPatrolPoint(D3DXVECTOR3(x, y, 50), down);
+  };
+  EXPECT_EQ(pick(10, 5), 0x00010001u);
   EXPECT_EQ(Text(kLookTime), "6");
-  EXPECT_EQ(logic.points[0]->looks[0]->lookTime, 6u);
-  logic.routeCache->AddPatrolPath(logic, ground);
-  EXPECT_EQ(objects->PickPatrolPoint(D3DXVECTOR3(20, 0, 50), down), 0x00020000u);
+  EXPECT_EQ(pick(20, 5), 0x00020001u);
+  EXPECT_EQ(Text(kLookTime), "9");
+  EXPECT_EQ(first.lookTime, 6u);
+  EXPECT_EQ(other.lookTime, 9u);
+  EXPECT_FALSE(objects->IsModified());
+  Type(kLookTime, "42");
+  EXPECT_EQ(other.lookTime, 42u);
+  EXPECT_EQ(first.lookTime, 6u);
+  EXPECT_TRUE(objects->IsModified());
+  // A patrol point empties the edit and leaves the look point it had selected as it is.
+  EXPECT_EQ(pick(20, 0), 0x00020000u);
   EXPECT_EQ(Text(kLookTime), "");
-  EXPECT_EQ(logic.points[0]->looks[0]->lookTime, 6u);
+  EXPECT_EQ(other.lookTime, 42u);
 }
 
 TEST_F(MobEditBar, APatrolEditThatIsRefusedShowsItsBoxAndTheBarGoesOn) {
