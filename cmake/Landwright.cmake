@@ -39,6 +39,8 @@ function(lw_test target dir)
   target_link_libraries(${target} PRIVATE ${A_DEPS})
   target_compile_definitions(${target} PRIVATE LW_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                LW_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+  # Parameterised cases keep the names their generator gives; their values (raw bytes for a
+  # struct) would otherwise be spliced into the test names and change from build to build.
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

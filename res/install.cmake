@@ -8,8 +8,9 @@ set(lw_share ${CMAKE_INSTALL_DATADIR}/landwright)
 # The button bitmaps ("res\camera.bmp" as res/camera.bmp) and the default texture page
 # ("Textures\ubertexture.dds" as res/Textures/ubertexture.dds), where the program's lookup of its
 # own files finds them from bin/.
+# The dialog templates are compiled into the program: their folder is not installed.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/res/ DESTINATION ${lw_share}/res
-        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.BMP" PATTERN "*.dds")
+        FILES_MATCHING PATTERN "*.bmp" PATTERN "*.BMP" PATTERN "*.dds" PATTERN "dialogs" EXCLUDE)
 
 install(FILES ${CMAKE_SOURCE_DIR}/res/landwright.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

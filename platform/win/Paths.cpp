@@ -7,8 +7,12 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/win/CString.h"
@@ -180,9 +184,28 @@ std::string FileTitleOf(std::string_view path) {
   return std::string(at == std::string_view::npos ? path : path.substr(at + 1));
 }
 
-std::string ProgramFile(std::string_view relativeName) {
+std::vector<std::string> ProgramFileRoots(const std::string& exeDir) {
   std::vector<std::string> roots;
   if (const std::string env = EnvOr("LANDWRIGHT_RES_DIR"); !env.empty()) roots.push_back(env);
+  if (!exeDir.empty()) {
+    roots.push_back(exeDir + "/res");
+    roots.push_back(exeDir + "/../share/landwright/res");
+  }
+  // A program started from its build tree reads the source tree's res/; an installed program
+  // never does, so a broken installation fails where it is installed, not only elsewhere.
+  const std::string buildTree = LW_BUILD_TREE;
+  if (!exeDir.empty() && !buildTree.empty()) {
+    char real[PATH_MAX];
+    const std::string exe = ::realpath(exeDir.c_str(), real) ? std::string(real) : exeDir;
+    if (exe == buildTree || exe.rfind(buildTree + "/", 0) == 0)
+      roots.push_back(std::string(LW_SOURCE_TREE) + "/res");
+  }
+  return roots;
+}
+
+namespace {
+
+std::string ExecutableFolder() {
   std::string exeDir;
   if (QCoreApplication::instance()) {
     exeDir = QCoreApplication::applicationDirPath().toStdString();
@@ -194,19 +217,28 @@ std::string ProgramFile(std::string_view relativeName) {
       exeDir.erase(exeDir.rfind('/'));
     }
   }
-  if (!exeDir.empty()) {
-    roots.push_back(exeDir + "/res");
-    roots.push_back(exeDir + "/../share/landwright/res");
-  }
-  // A build tree: this file's own place in the source tree gives the tree's res/.
-  if (std::string self = __FILE__; self.size() > 22 && self[0] == '/') {
-    roots.push_back(self.substr(0, self.size() - std::strlen("platform/win/Paths.cpp")) + "res");
-  }
+  return exeDir;
+}
+
+}  // namespace
+
+std::string ProgramFile(std::string_view relativeName) {
+  const std::vector<std::string> roots = ProgramFileRoots(ExecutableFolder());
   std::string rel = ProgramPath(relativeName);
   if (rel.rfind("res/", 0) == 0) rel.erase(0, 4);
   for (const std::string& root : roots) {
     const std::string path = ResolveCase(root + "/" + rel);
     if (Exists(path)) return path;
+  }
+  // Said once per file, so an installation that lacks its data says what and where.
+  static std::mutex reportedLock;
+  static std::set<std::string> reported;
+  const std::lock_guard<std::mutex> guard(reportedLock);
+  if (reported.insert(rel).second) {
+    std::string folders;
+    for (const std::string& root : roots) folders += "\n  " + root;
+    std::fprintf(stderr, "landwright: the program file \"%s\" is missing; looked in:%s\n",
+                 rel.c_str(), folders.c_str());
   }
   return roots.empty() ? rel : roots.front() + "/" + rel;
 }

@@ -14,6 +14,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/Types.h"
 
@@ -44,9 +45,13 @@ std::string FileTitleOf(std::string_view path);
 
 // The program's own data files ("res/camera.bmp"), wherever the working directory is:
 // $LANDWRIGHT_RES_DIR, then res/ beside the executable, ../share/landwright/res/ from it, and the
-// source tree's res/ (for a build tree). Returns the first that exists (case-insensitive), else
-// the name under the first candidate folder.
+// source tree's res/ only for a program inside its build tree. Returns the first that exists
+// (case-insensitive), else the name under the first candidate folder, and says once on standard
+// error which file is missing and where it was looked for.
 std::string ProgramFile(std::string_view relativeName);
+
+// The folders ProgramFile looks in, in order, for a program whose executable is in exeDir.
+std::vector<std::string> ProgramFileRoots(const std::string& exeDir);
 
 }  // namespace win
 

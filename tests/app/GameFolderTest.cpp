@@ -1,13 +1,14 @@
 // The start-up's registry step over the possible registry contents, with the box recorder
 // answering and a fake Settings dialog.
-#include "app/GameFolder.h"
-
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "app/GameFolder.h"
 #include "platform/win/Paths.h"
 #include "platform/win/Registry.h"
 #include "services/Registry.h"
@@ -24,9 +25,9 @@ struct Value {
 
 void Store(const Value& v) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, v.key, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                            nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_CURRENT_USER, v.key, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   RegSetValueExA(key, v.name, 0, v.type, reinterpret_cast<const BYTE*>(v.data.data()),
                  DWORD(v.data.size()));
   RegCloseKey(key);
@@ -50,6 +51,26 @@ struct Case {
   const char* gamePath;
   std::optional<std::string> storedGamePath;
 };
+
+// A case prints as what it checks, so a failure names it rather than dumping its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+// "default install, OK stores the folder" is named DefaultInstallOKStoresTheFolder: the same in
+// every build, so ctest -R can pick it.
+std::string CaseName(const testing::TestParamInfo<Case>& info) {
+  std::string name;
+  bool upper = true;
+  for (const char* p = info.param.what; *p != '\0'; ++p) {
+    const unsigned char ch = static_cast<unsigned char>(*p);
+    if (!std::isalnum(ch)) {
+      upper = true;
+      continue;
+    }
+    name += upper ? char(std::toupper(ch)) : char(ch);
+    upper = false;
+  }
+  return name;
+}
 
 class GameFolderTest : public testing::TestWithParam<Case> {};
 
@@ -101,22 +122,37 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"stored folder taken unchecked",
              {{kProgramKey, "PATH_VH", REG_SZ, Sz("/no/such/folder")}, kDefaultInstall},
-             std::nullopt, TRUE, "/no/such/folder", "/no/such/folder"},
-        Case{"default install, OK stores the folder", {kDefaultInstall}, IDOK, TRUE,
-             "/games/chosen", "/games/chosen"},
-        Case{"default install, Cancel ends", {kDefaultInstall}, IDCANCEL, FALSE, "",
-             std::nullopt},
+             std::nullopt,
+             TRUE,
+             "/no/such/folder",
+             "/no/such/folder"},
+        Case{"default install, OK stores the folder",
+             {kDefaultInstall},
+             IDOK,
+             TRUE,
+             "/games/chosen",
+             "/games/chosen"},
+        Case{"default install, Cancel ends", {kDefaultInstall}, IDCANCEL, FALSE, "", std::nullopt},
         Case{"game key missing", {}, std::nullopt, TRUE, "", std::nullopt},
         Case{"resource path without final backslash",
-             {{kGameKey, "RESOURCES PATH", REG_SZ, Sz(".\\res")}}, std::nullopt, TRUE, "",
+             {{kGameKey, "RESOURCES PATH", REG_SZ, Sz(".\\res")}},
+             std::nullopt,
+             TRUE,
+             "",
              std::nullopt},
         Case{"absolute resource path",
              {{kGameKey, "RESOURCES PATH", REG_SZ, Sz("C:\\Games\\Varnholt\\res\\")}},
-             std::nullopt, TRUE, "", std::nullopt},
+             std::nullopt,
+             TRUE,
+             "",
+             std::nullopt},
         Case{"resource path not a string",
              {{kGameKey, "RESOURCES PATH", REG_DWORD, std::string("\x01\x00\x00\x00", 4)}},
-             std::nullopt, TRUE, "", std::nullopt}),
-    [](const testing::TestParamInfo<Case>& info) { return std::to_string(info.index); });
+             std::nullopt,
+             TRUE,
+             "",
+             std::nullopt}),
+    CaseName);
 
 TEST(GameFolder, AskedOnceThenRead) {
   setenv("LANDWRIGHT_REGISTRY", (lwtest::TempDir() + "/registry.ini").c_str(), 1);

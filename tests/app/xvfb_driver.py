@@ -68,6 +68,13 @@ x11.XGetImage.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int, c
                           ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 x11.XDestroyImage = None  # a macro in Xlib; the image is freed with the process
 
+# Windows come and go while the editor starts (a window the driver saw may be gone by the time
+# it asks about it): such an error makes the call fail instead of ending the driver.
+XErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = XErrorHandler(lambda d, e: 0)
+x11.XSetErrorHandler.argtypes = [XErrorHandler]
+x11.XSetErrorHandler(_ignore_errors)
+
 display = x11.XOpenDisplay(None)
 if not display:
     sys.exit("cannot open the X display")
@@ -176,6 +183,88 @@ def save_ppm(w, path):
     with open(path, "wb") as f:
         f.write(b"P6\n%d %d\n255\n" % (im.width, im.height))
         f.write(b"".join(rows))
+
+
+_started = time.time()
+
+
+def log(what):
+    """A line on standard error with the seconds since the driver started, so that a failed run
+    shows how far it got and which step was slow."""
+    sys.stderr.write("%7.2fs %s\n" % (time.time() - _started, what))
+
+
+def grab(w, box=None):
+    """The window's pixels (or those of box = (x, y, width, height) inside it) as raw bytes, to
+    compare one moment with another."""
+    width, height = geometry(w)
+    x, y, child = ctypes.c_int(), ctypes.c_int(), Window()
+    x11.XTranslateCoordinates(display, w, root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                              ctypes.byref(child))
+    left, top = x.value, y.value
+    if box is not None:
+        left, top, width, height = left + box[0], top + box[1], box[2], box[3]
+    screen_w, screen_h = geometry(root)
+    left, top = max(left, 0), max(top, 0)
+    width, height = min(width, screen_w - left), min(height, screen_h - top)
+    image = x11.XGetImage(display, root, left, top, width, height, 0xFFFFFFFF, 2)  # ZPixmap
+    if not image:
+        return b""
+    im = image.contents
+    return ctypes.string_at(ctypes.addressof(im.data.contents), im.bytes_per_line * im.height)
+
+
+def settle(w, box=None, quiet=0.3, timeout=20):
+    """Waits until the pixels have stayed the same for `quiet` seconds and returns them. A text
+    cursor blinks more slowly than that, so it does not keep a window from settling."""
+    end = time.time() + timeout
+    last = grab(w, box)
+    since = time.time()
+    while time.time() < end:
+        time.sleep(0.05)
+        now = grab(w, box)
+        if now != last:
+            last, since = now, time.time()
+        elif time.time() - since >= quiet:
+            log("settled")
+            return last
+    sys.exit("the window did not settle within %ss" % timeout)
+
+
+def wait_for_change(w, before, what, box=None, timeout=20):
+    """Waits until the pixels differ from `before`, then until they settle; returns them."""
+    end = time.time() + timeout
+    while time.time() < end:
+        if grab(w, box) != before:
+            return settle(w, box)
+        time.sleep(0.05)
+    sys.exit("nothing changed on the screen after %s" % what)
+
+
+x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window), ctypes.POINTER(ctypes.c_int)]
+
+
+def focus(w, timeout=10):
+    """Gives w the keyboard focus and waits until the server says it has it."""
+    end = time.time() + timeout
+    while time.time() < end:
+        x11.XSetInputFocus(display, w, 1, 0)  # RevertToPointerRoot
+        x11.XSync(display, 0)
+        held, revert = Window(), ctypes.c_int()
+        x11.XGetInputFocus(display, ctypes.byref(held), ctypes.byref(revert))
+        if held.value == w:
+            return
+        time.sleep(0.05)
+    sys.exit("the window did not take the keyboard focus")
+
+
+def wait_until(predicate, what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        if predicate():
+            return
+        time.sleep(0.05)
+    sys.exit("timed out waiting for %s" % what)
 
 
 def run_editor(program, body):

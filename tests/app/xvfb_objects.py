@@ -3,14 +3,15 @@
 opens a map (Ctrl+M) and its object file (Ctrl+O), chooses the first object of the last category
 in the object tree with the keyboard, types a new value into the first row of the property list,
 saves the object file (Ctrl+S), opens it again and chooses the object again. Saves the main
-window's pixels after each step as <prefix>N.ppm.
+window's pixels after each step as <prefix>N.ppm. Every step waits for what it brings about (a
+window appearing or closing, the caption, the pixels changing and then settling, the saved file
+being replaced), never for a fixed time.
 
 usage: xvfb_objects.py <landwright> <map> <map caption> <mob> <mob caption> <value> <prefix>
 Exit status 0 on success; otherwise a message on standard error."""
 import ctypes
 import os
 import sys
-import time
 
 sys.dont_write_bytecode = True  # nothing is written beside the scripts
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -26,38 +27,46 @@ PROPERTY_FIRST_ROW = (30, 320)
 
 
 def click(frame, at):
+    """Clicks at a point of the main window and waits for what the click shows."""
+    before = x.settle(frame)
     ox, oy, child = ctypes.c_int(), ctypes.c_int(), x.Window()
     x.x11.XTranslateCoordinates(x.display, frame, x.root, at[0], at[1], ctypes.byref(ox),
                                 ctypes.byref(oy), ctypes.byref(child))
     x.xtst.XTestFakeMotionEvent(x.display, -1, ox.value, oy.value, 0)
-    x.x11.XSync(x.display, 0)
-    time.sleep(0.2)
     x.xtst.XTestFakeButtonEvent(x.display, 1, 1, 0)
     x.xtst.XTestFakeButtonEvent(x.display, 1, 0, 0)
     x.x11.XSync(x.display, 0)
-    time.sleep(0.5)
+    x.log("click at %r" % (at,))
+    x.wait_for_change(frame, before, "a click at %r" % (at,))
+
+
+def press(frame, sym, ctrl=False):
+    """Presses a key in the main window and waits for what it shows."""
+    before = x.settle(frame)
+    x.key(sym, ctrl=ctrl)
+    x.log("key %s" % sym)
+    x.wait_for_change(frame, before, "the key %s" % sym)
 
 
 def open_file(frame, letter, path, caption):
-    x.x11.XSetInputFocus(x.display, frame, 1, 0)
-    x.x11.XSync(x.display, 0)
-    time.sleep(0.3)
+    """Opens a file through the menu command Ctrl+<letter> and its file dialog; returns the main
+    window once the dialog has gone, the caption names the file and the window has settled."""
+    x.focus(frame)
     x.key(letter, ctrl=True)
     dialog = x.find_window(lambda t: t != "" and not t.endswith("VH Level Editor")
                            and "VH Rover Izover" not in t, 15)
     if dialog is None:
         sys.exit("the file dialog for %r did not appear" % path)
-    time.sleep(1.0)
-    x.x11.XSetInputFocus(x.display, dialog, 1, 0)
-    x.x11.XSync(x.display, 0)
-    time.sleep(0.3)
+    x.settle(dialog)
+    x.focus(dialog)
     x.type_text(path)
     x.key("Return")
+    x.wait_until(lambda: not x.viewable(dialog), "the file dialog to close")
     frame = x.find_window(lambda t: t == caption, 30)
     if frame is None:
         sys.exit("the caption did not become %r; windows: %r" %
                  (caption, [x.title(w) for w in x.top_windows()]))
-    time.sleep(1.0)
+    x.settle(frame)
     return frame
 
 
@@ -65,9 +74,7 @@ def choose_object(frame):
     # The first row of the tree, then the last category, opened, and its first object.
     click(frame, TREE_FIRST_ROW)
     for sym in ("End", "Right", "Down"):
-        x.key(sym)
-        time.sleep(0.3)
-    time.sleep(0.8)
+        press(frame, sym)
 
 
 def main():
@@ -77,7 +84,7 @@ def main():
         frame = x.find_window(lambda t: t.endswith("VH Level Editor"), 30)
         if frame is None:
             sys.exit("the main window did not appear")
-        time.sleep(1.0)
+        x.settle(frame)
         frame = open_file(frame, "m", map_path, map_caption)
         frame = open_file(frame, "o", mob_path, mob_caption)
         x.save_ppm(frame, prefix + "1.ppm")
@@ -86,12 +93,13 @@ def main():
         click(frame, PROPERTY_FIRST_ROW)
         # The editor over the row holds its old text selected: typing replaces it.
         x.type_text(value)
-        x.key("Return")
-        time.sleep(0.8)
+        press(frame, "Return")
         x.save_ppm(frame, prefix + "3.ppm")
-        x.x11.XSetInputFocus(x.display, frame, 1, 0)
+        # The save renames a new file over the old one: its inode tells that it happened.
+        saved = os.stat(mob_path).st_ino
+        x.focus(frame)
         x.key("s", ctrl=True)
-        time.sleep(1.0)
+        x.wait_until(lambda: os.stat(mob_path).st_ino != saved, "Ctrl+S to save the object file")
         frame = open_file(frame, "o", mob_path, mob_caption)
         choose_object(frame)
         x.save_ppm(frame, prefix + "4.ppm")

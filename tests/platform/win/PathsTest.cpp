@@ -2,9 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/win/FileFind.h"
 #include "platform/win/LastError.h"
@@ -194,6 +197,22 @@ TEST(Paths, ProgramFilesAreFoundWhateverTheWorkingDirectory) {
   EnvGuard env("LANDWRIGHT_RES_DIR", res.c_str());
   ASSERT_EQ(::chdir("/"), 0);
   EXPECT_EQ(win::ProgramFile("res\\camera.bmp"), res + "/Camera.bmp");
+}
+
+TEST(Paths, OnlyAProgramInItsBuildTreeReadsTheSourceTree) {
+  EnvGuard env("LANDWRIGHT_RES_DIR", nullptr);
+  const std::string sourceRes = std::string(LW_SOURCE_DIR) + "/res";
+  const auto has = [&](const std::vector<std::string>& roots) {
+    return std::find(roots.begin(), roots.end(), sourceRes) != roots.end();
+  };
+  EXPECT_TRUE(has(win::ProgramFileRoots(LW_BINARY_DIR)));
+  EXPECT_TRUE(has(win::ProgramFileRoots(std::string(LW_BINARY_DIR) + "/tests")));
+  const std::vector<std::string> installed = win::ProgramFileRoots("/opt/landwright/bin");
+  EXPECT_FALSE(has(installed));
+  EXPECT_EQ(installed, (std::vector<std::string>{"/opt/landwright/bin/res",
+                                                 "/opt/landwright/bin/../share/landwright/res"}));
+  // A folder whose name only starts like the build tree's is not inside it.
+  EXPECT_FALSE(has(win::ProgramFileRoots(std::string(LW_BINARY_DIR) + "-other/bin")));
 }
 
 TEST(Shell, OpensAnExistingFileAsOneArgument) {
