@@ -114,6 +114,25 @@ class ObjectCommandsTest : public AppTest {
     camera->SetView(32, 32, 40, 32, 40, 80, 0, 0, 1);
     View().GetDevice()->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
   }
+  // The value the property list shows in the row of a label.
+  std::string Row(const std::string& label) {
+    CListCtrl* rows = Frame().m_wndObjectTreeBar.GetPropertyList();
+    for (int i = 0; i < rows->GetItemCount(); ++i)
+      if (rows->GetItemText(i, 1) == label) return rows->GetItemText(i, 0);
+    return "<no row>";
+  }
+  // The object set, the tree and the rows all show the object of the entry as the selection.
+  void ExpectShown(const ObjectEntry* entry, const std::string& name) {
+    Mob& mob = *Doc().GetMob();
+    CObjectTreeBar& bar = Frame().m_wndObjectTreeBar;
+    ASSERT_NE(entry, nullptr);
+    const WorldObject* world = entry->GetWorldObject();
+    EXPECT_EQ(mob.GetSelectedObject(), world);
+    EXPECT_EQ(world->selected, 1u);
+    EXPECT_EQ(mob.GetSelectedLight(), nullptr);
+    EXPECT_EQ(bar.GetTree()->GetSelectedItem(), bar.FindObject(const_cast<ObjectEntry*>(entry)));
+    EXPECT_EQ(Row("Global Variable"), name);
+  }
   D3DXVECTOR3 GroundUnderCursor() {
     D3DXVECTOR3 origin, direction, hit(0, 0, 0);
     const POINT cursor = View().GetCursorPoint();
@@ -387,6 +406,86 @@ TEST_F(ObjectCommandsTest, DeleteClearsTheSelectionAndUndoSkipsTheDeletedObject)
   ASSERT_TRUE(Execute(kDeleteObject));
   EXPECT_EQ(mob.GetObjectMap().size(), 1u);
   EXPECT_EQ(bar.GetTree()->GetCount(), 6u + 1u);
+}
+
+TEST_F(ObjectCommandsTest, ARefusedObjectOrDeleteLeavesTheSelectionWhereTheTreeShowsIt) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  ObjectSpec zero;  // an ID that Delete never deletes
+  zero.world.id = 0;
+  zero.world.globalVariable = "zero";
+  spec.blocks.push_back(ObjectBlock(zero));
+  OpenMob(spec);
+  Mob& mob = *Doc().GetMob();
+  Bytes8 wrongField = ObjectBlock(LightSpec());
+  PatchU32At(wrongField, 8 + 12, 0xAA16);
+  const struct {
+    const char* what;
+    UINT command;
+    Bytes8 file;
+    std::string box;  // how the one box shown begins
+  } cases[] = {
+      {"a single-object file of an unknown kind",
+       kLoadMobj,
+       {0x34, 0x12, 0, 0, 8, 0, 0, 0},
+       "Warning: Не зарегестрированный объект:"},
+      {"a copy buffer whose block is malformed", kPasteObject, wrongField,
+       "Error: Not correct block of object: 0xAA16 <-> 0xAA06"},
+  };
+  LookDownAtTheMap();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(9);
+    mob.SetModified(false);
+    WriteBytes(folder + "/one.mobj", c.file);
+    WriteBytes(win::HostPath(kCopyBufferFile), c.file);
+    ChooseFile(folder + "/one.mobj");
+    Boxes().Clear();
+    ASSERT_TRUE(Execute(c.command));
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+    EXPECT_EQ(mob.GetObjectMap().size(), 3u);
+    EXPECT_FALSE(mob.IsModified());
+    ExpectShown(mob.GetEntry(9), "crate");
+  }
+
+  Select(0);
+  ASSERT_TRUE(Execute(kDeleteObject));
+  ExpectShown(mob.GetEntry(0), "zero");
+  EXPECT_FALSE(mob.IsModified());
+
+  // An accepted paste moves the selection to the new object in all three.
+  Select(9);
+  ASSERT_TRUE(Execute(kCopyObject));
+  ASSERT_TRUE(Execute(kPasteObject));
+  ExpectShown(mob.GetEntry(10), "crate");
+  EXPECT_EQ(mob.GetEntry(9)->GetWorldObject()->selected, 0u);
+  EXPECT_TRUE(mob.IsModified());
+}
+
+TEST_F(ObjectCommandsTest, UndoShowsThePlacementItPutBackInTheRows) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  WorldObject* crate = mob.GetEntry(9)->GetWorldObject();
+  Select(9);
+  char status[90];
+  mob.MoveSelected(D3DXVECTOR3(31, 32, 0), status, sizeof status);  // a drag step
+  ASSERT_EQ(Row("X"), "31.000");
+  ASSERT_EQ(mob.GetUndoList().size(), 2u);
+  ASSERT_TRUE(Execute(kUndo));
+  ASSERT_TRUE(Execute(kUndo));
+  EXPECT_FLOAT_EQ(crate->position.x, 20);
+  EXPECT_EQ(Row("X"), "20.000");
+  EXPECT_EQ(Row("Y"), "20.000");
+  // An edit of another row writes back the placement the rows show.
+  const std::string typed = "n2";
+  CListCtrl* rows = Frame().m_wndObjectTreeBar.GetPropertyList();
+  ASSERT_EQ(rows->GetItemText(1, 1), "Name2");
+  rows->OnEndEdit(1, &typed);
+  EXPECT_EQ(crate->name2, "n2");
+  EXPECT_FLOAT_EQ(crate->position.x, 20);
 }
 
 TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
