@@ -389,13 +389,21 @@ TEST_F(ObjectCommandsTest, DeleteClearsTheSelectionAndUndoSkipsTheDeletedObject)
   ASSERT_TRUE(Execute(kUndo));  // an empty list: nothing
   EXPECT_TRUE(BoxTexts().empty());
 
+  // Records of the barrel and of the crate, which is then deleted.
+  WorldObject* barrelObject = mob.GetEntry(12)->GetWorldObject();
+  Select(12);
   Select(9);
+  ASSERT_EQ(mob.GetUndoList().size(), 2u);
+  barrelObject->position.x = 55;
   ASSERT_TRUE(Execute(kDeleteObject));
   EXPECT_EQ(mob.GetEntry(9), nullptr);
-  EXPECT_TRUE(mob.GetUndoList().empty()) << "the deleted object's records go with it";
+  ASSERT_EQ(mob.GetUndoList().size(), 1u) << "the deleted object's records go with it";
+  EXPECT_EQ(mob.GetUndoList()[0].object, mob.GetEntry(12)->Get()) << "the others stay";
   EXPECT_EQ(mob.GetSelectedObject(), nullptr);
-  EXPECT_EQ(mob.GetUndoList().size(), 0u) << "the tree does not hand the selection on";
+  EXPECT_EQ(mob.GetUndoList().size(), 1u) << "the tree does not hand the selection on";
   EXPECT_EQ(bar.GetPropertyList()->GetItemCount(), 0);
+  ASSERT_TRUE(Execute(kUndo));
+  EXPECT_FLOAT_EQ(barrelObject->position.x, 0) << "the barrel's record is taken back";
   EXPECT_EQ(bar.GetTree()->GetSelectedItem(), nullptr);
   // An edit now has no object to land on.
   EXPECT_TRUE(mob.IsModified());
