@@ -551,5 +551,92 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   }
 }
 
+TEST_F(ObjectCommandsTest, ScriptEditMarksTheSetModifiedAndOpenMobDeletesTheTextOnlyWhenItGoes) {
+  OpenMap();
+  const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
+  const std::string noTitle = win::HostPath(ScriptFileName("").str());
+  WriteBytes(noTitle, {'k'});
+  MobFileSpec spec = Level();
+  spec.script = PlainScriptSection("Guard crate");
+  OpenMob(spec);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(noTitle)))
+      << "the first open has no earlier script text file";
+  DeleteFileA(ScriptFileName("").str().c_str());
+  const std::string second = folder + "/second.mob";
+  WriteBytes(second, BuildMobFile({}));
+  Mob& mob = *Doc().GetMob();
+  const struct {
+    const char* what;
+    std::string chosen;  // empty: the open-file dialog is cancelled
+    int answer;          // to "Save changes to level.mob?"
+    bool asked;
+    bool kept;  // the script text file is still there, the object file still open
+  } cases[] = {
+      {"the dialog is cancelled", "", IDCANCEL, false, true},
+      {"Cancel", second, IDCANCEL, true, true},
+      {"No", second, IDNO, true, false},
+      {"Yes, which saves the edited script first", second, IDYES, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (mob.GetTitle() != CString("level.mob")) {
+      ChooseFile(mobPath);
+      ASSERT_TRUE(Execute(kOpenMob));
+    }
+    ASSERT_FALSE(mob.IsModified());
+    ASSERT_TRUE(Execute(kScriptEdit));
+    EXPECT_TRUE(mob.IsModified()) << "the emptied section is an edit to be saved";
+    WriteBytes(textFile, {'G', 'a', 't', 'e'});
+    Boxes().Clear();
+    Boxes().Answer(c.answer);
+    ChooseFile(c.chosen);
+    ASSERT_TRUE(Execute(kOpenMob));
+    EXPECT_EQ(Boxes().Boxes().size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(textFile)), c.kept);
+    EXPECT_EQ(mob.GetTitle(), CString(c.kept ? "level.mob" : "second.mob"));
+    if (c.kept) {
+      // Saved, so that the next case opens the level again without a question.
+      ASSERT_TRUE(Execute(kSaveMob));
+      DeleteFileA(ScriptFileName("level.mob").str().c_str());
+    }
+  }
+  // Yes imported the edited text before the file went.
+  ChooseFile(mobPath);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_TRUE(Doc().IsNameInScript("gate"));
+}
+
+TEST_F(ObjectCommandsTest, ScriptEditTakesTheTextUpToTheSectionsLengthWord) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
+  auto withTail = [](Bytes8 section, std::uint32_t length) {
+    PatchU32At(section, 4, length);
+    for (BYTE b : {'t', 'a', 'i', 'l'}) section.push_back(b);
+    return section;
+  };
+  const struct {
+    const char* what;
+    Bytes8 section;
+    std::string text;
+  } cases[] = {
+      {"plain, bytes after its length", withTail(PlainScriptSection("Guard"), 8 + 5), "Guard"},
+      {"scrambled, bytes after its length", withTail(ScrambledScriptSection("Gate", 9), 12 + 4),
+       "Gate"},
+      {"plain, a length short of the text", withTail(PlainScriptSection("Guard"), 8 + 2), "Gu"},
+      {"plain, a length past the section", withTail(PlainScriptSection("Gu"), 99), "Gutail"},
+      {"a length inside its own header", withTail(PlainScriptSection("Guard"), 4), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CByteArray& section = mob.GetScriptSection();
+    section.SetSize(INT_PTR(c.section.size()));
+    for (std::size_t i = 0; i < c.section.size(); ++i) section[INT_PTR(i)] = c.section[i];
+    ASSERT_TRUE(Execute(kScriptEdit));
+    EXPECT_EQ(ReadAll(textFile), Bytes8(c.text.begin(), c.text.end()));
+    EXPECT_TRUE(section.IsEmpty());
+  }
+}
 }  // namespace
 }  // namespace lwtest
