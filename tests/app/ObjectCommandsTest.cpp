@@ -1,7 +1,8 @@
 // The object-file commands of the running editor over real files: what each does without a
 // terrain, without an object file and without a selection, copying and pasting through the copy
-// buffer, the script text file, undo and delete, and a copy, paste, edit and save sequence whose
-// file is compared byte by byte.
+// buffer, a refused object, which leaves the selection where the tree shows it, the script text
+// file, undo and delete, and a copy, paste, edit and save sequence whose file is compared byte by
+// byte.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
