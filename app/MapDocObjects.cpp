@@ -67,6 +67,30 @@ ObjectMap::iterator SelectedEntry(Mob& mob) {
   });
 }
 
+// The object set's selection, to be put back, selected flags included.
+struct SelectionCopy {
+  WorldObject* object = nullptr;
+  MobLight* light = nullptr;
+  MobSound* sound = nullptr;
+  MobParticleSource* source = nullptr;
+
+  static SelectionCopy Of(const Mob& mob) {
+    return {mob.GetSelectedObject(), mob.GetSelectedLight(), mob.GetSelectedSound(),
+            mob.GetSelectedParticleSource()};
+  }
+  void PutBack(Mob& mob) const {
+    mob.ClearSelection();
+    mob.SetSelectedObject(object);
+    mob.SetSelectedLight(light);
+    mob.SetSelectedSound(sound);
+    mob.SetSelectedParticleSource(source);
+    if (object) object->selected = 1;
+    if (light) light->selected = 1;
+    if (sound) sound->selected = 1;
+    if (source) source->selected = 1;
+  }
+};
+
 // Reads a whole single-object file; a file too short for a block header is refused with the
 // format error.
 bool ReadObjectFile(const CString& path, std::vector<BYTE>& bytes) {
@@ -176,9 +200,11 @@ void CMapDoc::AddObjectAt(const std::vector<BYTE>& block, const POINT* point,
     Warning warning(missText);
     return;
   }
+  // The added object becomes the selection in the set, the tree and the rows; a refused block
+  // (its box is shown) leaves all three and the modified flag as they were.
+  const SelectionCopy before = SelectionCopy::Of(*m_mob);
   m_mob->ClearSelection();
-  m_mob->AddObjectFromBlock(block.data(), block.size(), &ground);
-  m_mob->SetModified(true);
+  if (!m_mob->AddObjectFromBlock(block.data(), block.size(), &ground)) before.PutBack(*m_mob);
   RenderView();
 }
 
@@ -246,15 +272,18 @@ BOOL CMapDoc::IsNameInScript(const CString& name) {
 
 void CMapDoc::OnEditUndo() {
   if (!m_mob->IsLoaded()) return;
-  if (m_mob->UndoLastRecord()) RenderView();
+  if (!m_mob->UndoLastRecord()) return;
+  if (CMainFrame* frame = GetMainFrame()) frame->m_wndObjectTreeBar.RefreshProperties();
+  RenderView();
 }
 
 void CMapDoc::OnEditDeleteObject() {
   if (!m_mob->IsLoaded()) return;
   const auto found = SelectedEntry(*m_mob);
   ObjectMap& map = m_mob->GetObjectMap();
-  m_mob->ClearSelection();
+  // An object of ID 0 is never deleted: it stays selected, as the tree and the rows show it.
   if (found != map.end() && found->second.GetId() != 0) {
+    m_mob->ClearSelection();
     const DWORD key = found->first;
     ObjectEntry* entry = &found->second;
     if (CMainFrame* frame = GetMainFrame()) frame->m_wndObjectTreeBar.RemoveObject(entry);

@@ -43,7 +43,6 @@ CString PropertyRow::GetText() const {
     case kFloat:
       return FloatToText(*static_cast<float*>(field));
     case kFirstOfList:
-      return static_cast<CStringArray*>(field)->GetAt(0);
     case kFirstOrNone: {
       const auto* list = static_cast<CStringArray*>(field);
       return list->IsEmpty() ? CString() : list->GetAt(0);
@@ -67,14 +66,12 @@ void PropertyRow::SetText(const CString& text) const {
       *static_cast<float*>(field) = TextToFloat(text);
       break;
     case kFirstOfList:
-      static_cast<CStringArray*>(field)->SetAt(0, text);
-      break;
     case kFirstOrNone: {
       auto* list = static_cast<CStringArray*>(field);
-      if (text.IsEmpty()) {
-        if (!list->IsEmpty()) list->RemoveAt(0);
-      } else if (list->IsEmpty()) {
-        list->Add(text);
+      if (list->IsEmpty()) {
+        if (!text.IsEmpty()) list->Add(text);
+      } else if (text.IsEmpty() && type == kFirstOrNone) {
+        list->RemoveAt(0);
       } else {
         list->SetAt(0, text);
       }

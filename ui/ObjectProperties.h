@@ -19,13 +19,12 @@ struct PropertyRow {
   void* field;  // CString, DWORD, BYTE, float, or (the list kinds) CStringArray
 
   // The value's text: "%d" for numbers and bytes, "%.3f" for floats, strings as they are, and
-  // the first element of a list. A kFirstOrNone row shows an empty text for an empty list; a
-  // kFirstOfList row needs its element (the array's index check throws otherwise).
+  // the first element of a list, an empty text for an empty list.
   CString GetText() const;
   // Parses and stores the text: numbers through TextToInt (a byte keeps its low 8 bits), floats
-  // through TextToFloat. A kFirstOfList row replaces element 0. A kFirstOrNone row replaces
-  // element 0 too (adds it to an empty list), and an empty text removes it; the other elements
-  // stay either way.
+  // through TextToFloat. A list row's text replaces element 0, or becomes it in an empty list.
+  // An empty text leaves an empty list empty; otherwise a kFirstOfList row stores it as element
+  // 0 and a kFirstOrNone row removes element 0. The other elements stay.
   void SetText(const CString& text) const;
 };
 

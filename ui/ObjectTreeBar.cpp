@@ -215,6 +215,14 @@ void CObjectTreeBar::ShowProperties(ObjectEntry* entry) {
   }
 }
 
+void CObjectTreeBar::RefreshProperties() {
+  ObjectEntry* entry = SelectedEntry();
+  if (!m_properties || !entry) return;
+  const std::vector<PropertyRow> rows = PropertyRowsOf(*entry);
+  if (int(rows.size()) != m_properties->GetItemCount()) return;
+  for (int i = 0; i < int(rows.size()); ++i) m_properties->SetItemText(i, 0, rows[i].GetText());
+}
+
 void CObjectTreeBar::FillBoneList(WorldObject& world) {
   if (!m_bones) return;
   m_bones->DeleteAllItems();

@@ -44,6 +44,9 @@ class CObjectTreeBar : public CDialogBar {
 
   // The lists.
   void ShowProperties(ObjectEntry* entry);
+  // Writes the shown object's values into its rows again after a change made elsewhere (an
+  // undo), so that a later edit does not write the old values back; selects and records nothing.
+  void RefreshProperties();
 
   Mob* GetMob() const { return m_mob; }
   CTreeCtrl* GetTree() const { return m_tree; }

@@ -1,7 +1,8 @@
 // The object-file commands of the running editor over real files: what each does without a
 // terrain, without an object file and without a selection, copying and pasting through the copy
-// buffer, the script text file, undo and delete, and a copy, paste, edit and save sequence whose
-// file is compared byte by byte.
+// buffer, a refused object, which leaves the selection where the tree shows it, the script text
+// file, undo and delete, and a copy, paste, edit and save sequence whose file is compared byte by
+// byte.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -113,6 +114,25 @@ class ObjectCommandsTest : public AppTest {
     CMapCamera* camera = View().GetCamera();
     camera->SetView(32, 32, 40, 32, 40, 80, 0, 0, 1);
     View().GetDevice()->SetTransform(D3DTS_VIEW, &camera->GetViewMatrix());
+  }
+  // The value the property list shows in the row of a label.
+  std::string Row(const std::string& label) {
+    CListCtrl* rows = Frame().m_wndObjectTreeBar.GetPropertyList();
+    for (int i = 0; i < rows->GetItemCount(); ++i)
+      if (rows->GetItemText(i, 1) == label) return rows->GetItemText(i, 0);
+    return "<no row>";
+  }
+  // The object set, the tree and the rows all show the object of the entry as the selection.
+  void ExpectShown(const ObjectEntry* entry, const std::string& name) {
+    Mob& mob = *Doc().GetMob();
+    CObjectTreeBar& bar = Frame().m_wndObjectTreeBar;
+    ASSERT_NE(entry, nullptr);
+    const WorldObject* world = entry->GetWorldObject();
+    EXPECT_EQ(mob.GetSelectedObject(), world);
+    EXPECT_EQ(world->selected, 1u);
+    EXPECT_EQ(mob.GetSelectedLight(), nullptr);
+    EXPECT_EQ(bar.GetTree()->GetSelectedItem(), bar.FindObject(const_cast<ObjectEntry*>(entry)));
+    EXPECT_EQ(Row("Global Variable"), name);
   }
   D3DXVECTOR3 GroundUnderCursor() {
     D3DXVECTOR3 origin, direction, hit(0, 0, 0);
@@ -370,13 +390,21 @@ TEST_F(ObjectCommandsTest, DeleteClearsTheSelectionAndUndoSkipsTheDeletedObject)
   ASSERT_TRUE(Execute(kUndo));  // an empty list: nothing
   EXPECT_TRUE(BoxTexts().empty());
 
+  // Records of the barrel and of the crate, which is then deleted.
+  WorldObject* barrelObject = mob.GetEntry(12)->GetWorldObject();
+  Select(12);
   Select(9);
+  ASSERT_EQ(mob.GetUndoList().size(), 2u);
+  barrelObject->position.x = 55;
   ASSERT_TRUE(Execute(kDeleteObject));
   EXPECT_EQ(mob.GetEntry(9), nullptr);
-  EXPECT_TRUE(mob.GetUndoList().empty()) << "the deleted object's records go with it";
+  ASSERT_EQ(mob.GetUndoList().size(), 1u) << "the deleted object's records go with it";
+  EXPECT_EQ(mob.GetUndoList()[0].object, mob.GetEntry(12)->Get()) << "the others stay";
   EXPECT_EQ(mob.GetSelectedObject(), nullptr);
-  EXPECT_EQ(mob.GetUndoList().size(), 0u) << "the tree does not hand the selection on";
+  EXPECT_EQ(mob.GetUndoList().size(), 1u) << "the tree does not hand the selection on";
   EXPECT_EQ(bar.GetPropertyList()->GetItemCount(), 0);
+  ASSERT_TRUE(Execute(kUndo));
+  EXPECT_FLOAT_EQ(barrelObject->position.x, 0) << "the barrel's record is taken back";
   EXPECT_EQ(bar.GetTree()->GetSelectedItem(), nullptr);
   // An edit now has no object to land on.
   EXPECT_TRUE(mob.IsModified());
@@ -387,6 +415,86 @@ TEST_F(ObjectCommandsTest, DeleteClearsTheSelectionAndUndoSkipsTheDeletedObject)
   ASSERT_TRUE(Execute(kDeleteObject));
   EXPECT_EQ(mob.GetObjectMap().size(), 1u);
   EXPECT_EQ(bar.GetTree()->GetCount(), 6u + 1u);
+}
+
+TEST_F(ObjectCommandsTest, ARefusedObjectOrDeleteLeavesTheSelectionWhereTheTreeShowsIt) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  ObjectSpec zero;  // an ID that Delete never deletes
+  zero.world.id = 0;
+  zero.world.globalVariable = "zero";
+  spec.blocks.push_back(ObjectBlock(zero));
+  OpenMob(spec);
+  Mob& mob = *Doc().GetMob();
+  Bytes8 wrongField = ObjectBlock(LightSpec());
+  PatchU32At(wrongField, 8 + 12, 0xAA16);
+  const struct {
+    const char* what;
+    UINT command;
+    Bytes8 file;
+    std::string box;  // how the one box shown begins
+  } cases[] = {
+      {"a single-object file of an unknown kind",
+       kLoadMobj,
+       {0x34, 0x12, 0, 0, 8, 0, 0, 0},
+       "Warning: Не зарегестрированный объект:"},
+      {"a copy buffer whose block is malformed", kPasteObject, wrongField,
+       "Error: Not correct block of object: 0xAA16 <-> 0xAA06"},
+  };
+  LookDownAtTheMap();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Select(9);
+    mob.SetModified(false);
+    WriteBytes(folder + "/one.mobj", c.file);
+    WriteBytes(win::HostPath(kCopyBufferFile), c.file);
+    ChooseFile(folder + "/one.mobj");
+    Boxes().Clear();
+    ASSERT_TRUE(Execute(c.command));
+    const std::vector<std::string> boxes = BoxTexts();
+    ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[0].rfind(c.box, 0), 0u) << boxes[0];
+    EXPECT_EQ(mob.GetObjectMap().size(), 3u);
+    EXPECT_FALSE(mob.IsModified());
+    ExpectShown(mob.GetEntry(9), "crate");
+  }
+
+  Select(0);
+  ASSERT_TRUE(Execute(kDeleteObject));
+  ExpectShown(mob.GetEntry(0), "zero");
+  EXPECT_FALSE(mob.IsModified());
+
+  // An accepted paste moves the selection to the new object in all three.
+  Select(9);
+  ASSERT_TRUE(Execute(kCopyObject));
+  ASSERT_TRUE(Execute(kPasteObject));
+  ExpectShown(mob.GetEntry(10), "crate");
+  EXPECT_EQ(mob.GetEntry(9)->GetWorldObject()->selected, 0u);
+  EXPECT_TRUE(mob.IsModified());
+}
+
+TEST_F(ObjectCommandsTest, UndoShowsThePlacementItPutBackInTheRows) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  WorldObject* crate = mob.GetEntry(9)->GetWorldObject();
+  Select(9);
+  char status[90];
+  mob.MoveSelected(D3DXVECTOR3(31, 32, 0), status, sizeof status);  // a drag step
+  ASSERT_EQ(Row("X"), "31.000");
+  ASSERT_EQ(mob.GetUndoList().size(), 2u);
+  ASSERT_TRUE(Execute(kUndo));
+  ASSERT_TRUE(Execute(kUndo));
+  EXPECT_FLOAT_EQ(crate->position.x, 20);
+  EXPECT_EQ(Row("X"), "20.000");
+  EXPECT_EQ(Row("Y"), "20.000");
+  // An edit of another row writes back the placement the rows show.
+  const std::string typed = "n2";
+  CListCtrl* rows = Frame().m_wndObjectTreeBar.GetPropertyList();
+  ASSERT_EQ(rows->GetItemText(1, 1), "Name2");
+  rows->OnEndEdit(1, &typed);
+  EXPECT_EQ(crate->name2, "n2");
+  EXPECT_FLOAT_EQ(crate->position.x, 20);
 }
 
 TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
@@ -444,5 +552,92 @@ TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {
   }
 }
 
+TEST_F(ObjectCommandsTest, ScriptEditMarksTheSetModifiedAndOpenMobDeletesTheTextOnlyWhenItGoes) {
+  OpenMap();
+  const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
+  const std::string noTitle = win::HostPath(ScriptFileName("").str());
+  WriteBytes(noTitle, {'k'});
+  MobFileSpec spec = Level();
+  spec.script = PlainScriptSection("Guard crate");
+  OpenMob(spec);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(noTitle)))
+      << "the first open has no earlier script text file";
+  DeleteFileA(ScriptFileName("").str().c_str());
+  const std::string second = folder + "/second.mob";
+  WriteBytes(second, BuildMobFile({}));
+  Mob& mob = *Doc().GetMob();
+  const struct {
+    const char* what;
+    std::string chosen;  // empty: the open-file dialog is cancelled
+    int answer;          // to "Save changes to level.mob?"
+    bool asked;
+    bool kept;  // the script text file is still there, the object file still open
+  } cases[] = {
+      {"the dialog is cancelled", "", IDCANCEL, false, true},
+      {"Cancel", second, IDCANCEL, true, true},
+      {"No", second, IDNO, true, false},
+      {"Yes, which saves the edited script first", second, IDYES, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (mob.GetTitle() != CString("level.mob")) {
+      ChooseFile(mobPath);
+      ASSERT_TRUE(Execute(kOpenMob));
+    }
+    ASSERT_FALSE(mob.IsModified());
+    ASSERT_TRUE(Execute(kScriptEdit));
+    EXPECT_TRUE(mob.IsModified()) << "the emptied section is an edit to be saved";
+    WriteBytes(textFile, {'G', 'a', 't', 'e'});
+    Boxes().Clear();
+    Boxes().Answer(c.answer);
+    ChooseFile(c.chosen);
+    ASSERT_TRUE(Execute(kOpenMob));
+    EXPECT_EQ(Boxes().Boxes().size(), c.asked ? 1u : 0u);
+    EXPECT_EQ(QFile::exists(QString::fromStdString(textFile)), c.kept);
+    EXPECT_EQ(mob.GetTitle(), CString(c.kept ? "level.mob" : "second.mob"));
+    if (c.kept) {
+      // Saved, so that the next case opens the level again without a question.
+      ASSERT_TRUE(Execute(kSaveMob));
+      DeleteFileA(ScriptFileName("level.mob").str().c_str());
+    }
+  }
+  // Yes imported the edited text before the file went.
+  ChooseFile(mobPath);
+  ASSERT_TRUE(Execute(kOpenMob));
+  EXPECT_TRUE(Doc().IsNameInScript("gate"));
+}
+
+TEST_F(ObjectCommandsTest, ScriptEditTakesTheTextUpToTheSectionsLengthWord) {
+  OpenMap();
+  OpenMob(Level());
+  Mob& mob = *Doc().GetMob();
+  const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
+  auto withTail = [](Bytes8 section, std::uint32_t length) {
+    PatchU32At(section, 4, length);
+    for (BYTE b : {'t', 'a', 'i', 'l'}) section.push_back(b);
+    return section;
+  };
+  const struct {
+    const char* what;
+    Bytes8 section;
+    std::string text;
+  } cases[] = {
+      {"plain, bytes after its length", withTail(PlainScriptSection("Guard"), 8 + 5), "Guard"},
+      {"scrambled, bytes after its length", withTail(ScrambledScriptSection("Gate", 9), 12 + 4),
+       "Gate"},
+      {"plain, a length short of the text", withTail(PlainScriptSection("Guard"), 8 + 2), "Gu"},
+      {"plain, a length past the section", withTail(PlainScriptSection("Gu"), 99), "Gutail"},
+      {"a length inside its own header", withTail(PlainScriptSection("Guard"), 4), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CByteArray& section = mob.GetScriptSection();
+    section.SetSize(INT_PTR(c.section.size()));
+    for (std::size_t i = 0; i < c.section.size(); ++i) section[INT_PTR(i)] = c.section[i];
+    ASSERT_TRUE(Execute(kScriptEdit));
+    EXPECT_EQ(ReadAll(textFile), Bytes8(c.text.begin(), c.text.end()));
+    EXPECT_TRUE(section.IsEmpty());
+  }
+}
 }  // namespace
 }  // namespace lwtest

@@ -2,6 +2,8 @@
 // single-object files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mob/Mob.h"
 #include "tests/mob/MobFixture.h"
 
@@ -205,6 +207,45 @@ TEST_F(ObjectMap, SingleObjectFilesRoundTrip) {
   EXPECT_EQ(mob.AddObjectFromBlock(file.data(), 5, &point), nullptr);
   EXPECT_EQ(mob.GetObjectMap().size(), 9u);
   EXPECT_EQ(lwtest::Boxes().Boxes().size(), 2u);
+}
+
+TEST_F(ObjectMap, ClearAndLoadDropTheSelectionAndTheUndoRecords) {
+  const Bytes8 file = lwtest::BuildMobFile(lwtest::OneOfEachKind());
+  const Bytes8 other = lwtest::BuildMobFile(lwtest::MobFileSpec());
+  const struct {
+    const char* what;
+    std::function<void(Mob&)> action;
+    bool kept;  // a failed load keeps the set, whose objects the selection and records name
+  } cases[] = {
+      {"clear", [](Mob& mob) { mob.Clear(); }, false},
+      {"load of another file", [&](Mob& mob) { EXPECT_TRUE(Load(mob, other)); }, false},
+      {"failed load",
+       [&](Mob& mob) {
+         EXPECT_FALSE(Load(mob, Bytes8{1, 2, 3}));
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Mob mob(&host);
+    ASSERT_TRUE(Load(mob, file));
+    ObjectEntry& object = *mob.GetEntry(1);
+    mob.SetSelectedObject(object.GetWorldObject());
+    mob.PushStateRecord(object.kind, object.Get());
+    mob.SetSelectedLight(mob.GetEntry(6)->AsLight());
+    mob.SetSelectedSound(mob.GetEntry(7)->AsSound());
+    mob.SetSelectedParticleSource(mob.GetEntry(8)->AsParticleSource());
+    ASSERT_TRUE(mob.GetSelectedLight() && mob.GetSelectedSound() &&
+                mob.GetSelectedParticleSource());
+    ASSERT_EQ(mob.GetUndoList().size(), 1u);
+    c.action(mob);
+    EXPECT_EQ(mob.GetSelectedObject() != nullptr, c.kept);
+    EXPECT_EQ(mob.GetSelectedLight() != nullptr, c.kept);
+    EXPECT_EQ(mob.GetSelectedSound() != nullptr, c.kept);
+    EXPECT_EQ(mob.GetSelectedParticleSource() != nullptr, c.kept);
+    EXPECT_EQ(mob.GetUndoList().size(), c.kept ? 1u : 0u);
+    EXPECT_EQ(mob.UndoLastRecord(), c.kept ? TRUE : FALSE);
+  }
 }
 
 }  // namespace

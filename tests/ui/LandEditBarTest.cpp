@@ -102,6 +102,26 @@ TEST_F(LandEditBar, TheCeilingFollowsTheHeightSlidersOnlyWhenTheyAreLetGo) {
   EXPECT_EQ(land.GetHeightCeiling(), 0.3f) << "both sliders give the same ceiling";
   EXPECT_EQ(Text(1143), "0.3");
   EXPECT_EQ(Text(1144), "0");
+
+  // Either slider let go gives the hard slider's whole units plus a tenth of the soft slider's
+  // position, also while the other one is away from 0.
+  const struct {
+    int slider;
+    int position;
+    float ceiling;
+    const char* soft;
+    const char* hard;
+  } steps[] = {
+      {1115, 20, 20.3f, "0.3", "20"}, {1152, 7, 20.7f, "0.7", "20"}, {1152, 0, 20.0f, "0", "20"},
+      {1152, 4, 20.4f, "0.4", "20"},  {1115, 5, 5.4f, "0.4", "5"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.slider) + " at " + std::to_string(step.position));
+    Release(step.slider, step.position);
+    EXPECT_FLOAT_EQ(land.GetHeightCeiling(), step.ceiling);
+    EXPECT_EQ(Text(1143), step.soft);
+    EXPECT_EQ(Text(1144), step.hard);
+  }
 }
 
 TEST_F(LandEditBar, ALoadedMapFillsTheBarAndItsCeilingFitsTheMaximumHeight) {
@@ -225,9 +245,14 @@ TEST_F(LandEditBar, ThePickedTileShowsAndStoresItsTypeWithinTheMapsTable) {
     int stored;
   };
   // The C library's reading of at most 15 characters: leading blanks, a sign, digits.
-  const Typed typed[] = {{"12abc", 12},  {"", 0},        {"-4", -4},
-                         {"  +8", 8},    {"1e3", 1},     {"2.9", 2},
-                         {"x5", 0},      {"0000000000000017", 1},
+  const Typed typed[] = {{"12abc", 12},
+                         {"", 0},
+                         {"-4", -4},
+                         {"  +8", 8},
+                         {"1e3", 1},
+                         {"2.9", 2},
+                         {"x5", 0},
+                         {"0000000000000017", 1},
                          {"9999999999999999999", 2147483647}};
   for (const Typed& t : typed) {
     SCOPED_TRACE(t.text);

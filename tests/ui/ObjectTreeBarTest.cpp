@@ -271,6 +271,34 @@ TEST_F(ObjectTreeBarTest, ShowsTheRowsOfEveryKind) {
   EXPECT_EQ(Value("X"), "0.000");
 }
 
+TEST_F(ObjectTreeBarTest, ASoundWithoutPathsShowsAnEmptyPathRowAndKeepsItsList) {
+  MobSound& bare = Add<MobSound>(kKindSound, 1, "wind");
+  MobSound& blank = Add<MobSound>(kKindSound, 2, "rain");
+  blank.paths.Add("");
+  blank.paths.Add("b.wav");
+  bar.Fill(&mob);
+  Choose(1);
+  EXPECT_EQ(Labels().size(), 12u);
+  EXPECT_EQ(Value("Sound path"), "");
+  Edit("Name", "gust");
+  EXPECT_EQ(bare.name, "gust");
+  EXPECT_EQ(bare.paths.GetSize(), 0) << "writing the rows back adds no empty path";
+  // A drag step in the view shows the rows again.
+  char status[90];
+  mob.MoveSelected(D3DXVECTOR3(5, 6, 0), status, sizeof status);
+  EXPECT_EQ(Value("X"), "5.000");
+  Edit("Sound path", "wind.wav");
+  ASSERT_EQ(bare.paths.GetSize(), 1);
+  EXPECT_EQ(bare.paths[0], "wind.wav");
+
+  Choose(2);
+  EXPECT_EQ(Value("Sound path"), "");
+  Edit("Name", "drizzle");
+  ASSERT_EQ(blank.paths.GetSize(), 2) << "an empty first path stays";
+  EXPECT_EQ(blank.paths[1], "b.wav");
+  EXPECT_TRUE(Boxes().Boxes().empty());
+}
+
 TEST_F(ObjectTreeBarTest, IdEditsFollowTheRulesAndReKeyTheMap) {
   const struct {
     const char* typed;
