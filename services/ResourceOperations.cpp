@@ -44,73 +44,6 @@ DWORD MemberTime(const CString& name) {
   return win::ArchiveFileTime(win::UnixTimeToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
 }
 
-// A new, empty file beside the target whose permissions will be the target's (or those a new
-// file gets), so the rename changes nothing but the contents. A read-only target is refused as
-// the platform refuses to write it; the mode bits decide, so that this holds for root too.
-std::string CreateBeside(const std::string& target) {
-  std::string temporary;
-  const int fd = win::OpenBeside(target, temporary);
-  if (fd < 0) {
-    win::SetLastErrorFromErrno(errno);
-    return {};
-  }
-  ::close(fd);
-  return temporary;
-}
-
-// Makes the written bytes durable before the rename publishes them.
-bool SyncToDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    win::SetLastErrorFromErrno(errno);
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
-  ::close(fd);
-  return true;
-}
-
-// Deletes the temporary file when the archive is not committed.
-class TempFile {
- public:
-  explicit TempFile(std::string path) : m_path(std::move(path)) {}
-  ~TempFile() {
-    if (!m_path.empty()) ::unlink(m_path.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const std::string& path() const { return m_path; }
-  void Keep() { m_path.clear(); }
-
- private:
-  std::string m_path;
-};
-
-// Copies one member into the archive at offset and fills its entry; FALSE after the box. Writes
-// throw CFileException, which the caller turns into the same box.
-BOOL AddMember(CFile& archive, const CString& name, DWORD offset, DWORD namesSoFar,
-               ResourceEntry& entry) {
-  CFile member;
-  if (!member.Open(name, CFile::modeRead | CFile::typeBinary)) return Fail(__LINE__);
-  const ULONGLONG length = member.GetLength();
-  if (name.GetLength() > 0xFFFF) return FailWith(ERROR_FILENAME_EXCED_RANGE, __LINE__);
-  if (length > 0xFFFFFFFFu - offset) return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
-  auto data = std::make_unique_for_overwrite<BYTE[]>(std::size_t(length));
-  if (length && member.Read(data.get(), UINT(length)) != length)
-    return FailWith(ERROR_READ_FAULT, __LINE__);
-  member.Close();
-  archive.Seek(LONGLONG(offset), CFile::begin);
-  if (length) archive.Write(data.get(), UINT(length));
-
-  entry.next = -1;
-  entry.dataSize = DWORD(length);
-  entry.dataOffset = offset;
-  entry.time = MemberTime(name);
-  entry.nameLength = WORD(name.GetLength());
-  entry.nameOffset = namesSoFar;
-  return TRUE;
-}
-
 }  // namespace
 
 void PlaceResourceEntries(const ResourceEntry* entries, ResourceEntry* table, DWORD count,
@@ -148,51 +81,30 @@ void PlaceResourceEntries(const ResourceEntry* entries, ResourceEntry* table, DW
 }
 
 BOOL BuildResourceArchive(const CString& path, const CStringArray& names) {
-  const std::string target = win::HostPath(path.str());
-  if (target.empty()) return Fail(__LINE__);
-  TempFile temp(CreateBeside(target));
-  if (temp.path().empty()) return Fail(__LINE__);
-
-  CFile archive;
-  if (!archive.Open(temp.path().c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
-    return Fail(__LINE__);
+  // The members' sizes are not known before they are opened: the buffer grows to the largest.
+  ResourceArchiveWriter archive(path, 0);
+  if (archive.HasFailed()) return archive.Commit();
   try {
-    const DWORD count = DWORD(names.GetSize());
-    std::vector<ResourceEntry> entries(count);
-    std::string block;
-    DWORD offset = sizeof(ResourceHeader);
-    for (DWORD i = 0; i < count; ++i) {
-      const CString& name = names[INT_PTR(i)];
-      if (block.size() + std::size_t(name.GetLength()) > 0xFFFFFFFFu)
+    std::uint64_t offset = sizeof(ResourceHeader);
+    std::uint64_t namesSize = 0;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+      const CString& name = names[i];
+      CFile member;
+      if (!member.Open(name, CFile::modeRead | CFile::typeBinary)) return Fail(__LINE__);
+      const ULONGLONG length = member.GetLength();
+      if (name.GetLength() > 0xFFFF) return FailWith(ERROR_FILENAME_EXCED_RANGE, __LINE__);
+      namesSize += std::uint64_t(name.GetLength());
+      if (length > 0xFFFFFFFFu - offset || namesSize > 0xFFFFFFFFu)
         return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
-      if (!AddMember(archive, name, offset, DWORD(block.size()), entries[i])) return FALSE;
-      block += name.str();
-      offset += entries[i].dataSize;
+      BYTE* room = archive.AddMember(name.str(), std::size_t(length), MemberTime(name));
+      if (length && member.Read(room, UINT(length)) != length)
+        return FailWith(ERROR_READ_FAULT, __LINE__);
+      offset += length;
     }
-    const std::uint64_t tableEnd =
-        std::uint64_t(offset) + std::uint64_t(count) * sizeof(ResourceEntry);
-    if (tableEnd + block.size() > 0xFFFFFFFFu) return FailWith(ERROR_NOT_SUPPORTED, __LINE__);
-    std::vector<ResourceEntry> table(count);
-    PlaceResourceEntries(entries.data(), table.data(), count, block.data());
-
-    const ResourceHeader header = {kResourceMagic, count, offset, DWORD(block.size())};
-    archive.Seek(0, CFile::begin);
-    archive.Write(&header, sizeof(header));
-    archive.Seek(LONGLONG(offset), CFile::begin);
-    if (count) archive.Write(table.data(), UINT(count * sizeof(ResourceEntry)));
-    if (!block.empty()) archive.Write(block.data(), UINT(block.size()));
-    archive.Flush();
-    archive.Close();
   } catch (const CFileException&) {
     return Fail(__LINE__);
   }
-  if (!SyncToDisk(temp.path())) return Fail(__LINE__);
-  if (::rename(temp.path().c_str(), target.c_str()) != 0) {
-    win::SetLastErrorFromErrno(errno);
-    return Fail(__LINE__);
-  }
-  temp.Keep();
-  return TRUE;
+  return archive.Commit();
 }
 
 namespace {
@@ -206,24 +118,15 @@ ResourceArchiveWriter::ResourceArchiveWriter(const CString& path, std::size_t da
   m_buffer = std::make_unique_for_overwrite<BYTE[]>(m_bufferSize);
   std::memset(m_buffer.get(), 0, sizeof(ResourceHeader));  // the header's place, written last
   m_filled = sizeof(ResourceHeader);
-  m_target = win::HostPath(path.str());
-  if (m_target.empty()) {
+  const std::string target = win::HostPath(path.str());
+  if (target.empty()) {
     Failed(GetLastError(), __LINE__);
     return;
   }
-  m_temporary = CreateBeside(m_target);
-  if (m_temporary.empty()) {
-    Failed(GetLastError(), __LINE__);
-    return;
-  }
-  m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (m_fd < 0) Failed(win::ErrnoToWin32(errno), __LINE__);
+  if (!m_file.Open(target)) Failed(win::ErrnoToWin32(errno), __LINE__);
 }
 
-ResourceArchiveWriter::~ResourceArchiveWriter() {
-  if (m_fd >= 0) ::close(m_fd);
-  if (!m_temporary.empty()) ::unlink(m_temporary.c_str());
-}
+ResourceArchiveWriter::~ResourceArchiveWriter() = default;
 
 void ResourceArchiveWriter::Failed(DWORD code, int line) {
   if (m_failure != 0) return;
@@ -236,7 +139,7 @@ void ResourceArchiveWriter::Flush() {
   std::size_t left = m_filled;
   m_filled = 0;
   while (m_failure == 0 && left > 0) {
-    const ssize_t n = ::write(m_fd, p, left);
+    const ssize_t n = ::write(m_file.Descriptor(), p, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       Failed(win::ErrnoToWin32(n < 0 ? errno : ENOSPC), __LINE__);
@@ -272,7 +175,9 @@ BYTE* ResourceArchiveWriter::AddMember(std::string_view name, std::size_t size, 
   return room;
 }
 
-BOOL ResourceArchiveWriter::Commit() {
+BOOL ResourceArchiveWriter::Finish() {
+  if (m_finished) return m_failure == 0;
+  m_finished = true;
   const DWORD count = DWORD(m_entries.size());
   if (m_offset + std::uint64_t(count) * sizeof(ResourceEntry) + m_names.size() > 0xFFFFFFFFu)
     Failed(ERROR_NOT_SUPPORTED, __LINE__);
@@ -293,14 +198,22 @@ BOOL ResourceArchiveWriter::Commit() {
   append(m_names.data(), m_names.size());
   Flush();
   const ResourceHeader header = {kResourceMagic, count, DWORD(m_offset), DWORD(m_names.size())};
-  if (m_failure == 0 && ::pwrite(m_fd, &header, sizeof header, 0) != ssize_t(sizeof header))
+  if (m_failure == 0 &&
+      ::pwrite(m_file.Descriptor(), &header, sizeof header, 0) != ssize_t(sizeof header))
     Failed(win::ErrnoToWin32(errno ? errno : ENOSPC), __LINE__);
-  if (m_failure == 0 && ::fsync(m_fd) != 0) Failed(win::ErrnoToWin32(errno), __LINE__);
-  if (m_fd >= 0 && ::close(m_fd) != 0) Failed(win::ErrnoToWin32(errno), __LINE__);
-  m_fd = -1;
-  if (m_failure == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+  if (m_failure == 0 && !m_file.Finish()) Failed(win::ErrnoToWin32(errno), __LINE__);
+  if (m_failure == 0) return TRUE;
+  m_file.Discard();
+  return FailWith(m_failure, m_failureLine);
+}
+
+BOOL ResourceArchiveWriter::Commit() {
+  // A failed Finish has shown its box already.
+  if (!m_finished && !Finish()) return FALSE;
+  if (m_failure != 0) return FALSE;
+  if (!m_file.Replace()) {
     Failed(win::ErrnoToWin32(errno), __LINE__);
-  if (m_failure != 0) return FailWith(m_failure, m_failureLine);
-  m_temporary.clear();
+    return FailWith(m_failure, m_failureLine);
+  }
   return TRUE;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/win/Array.h"
 #include "platform/win/CString.h"
+#include "platform/win/ReplaceFile.h"
 #include "platform/win/Types.h"
 #include "services/ResourceFormat.h"
 
@@ -28,8 +29,9 @@ void PlaceResourceEntries(const ResourceEntry* entries, ResourceEntry* table, DW
 // only a bounded buffer is ever filled: members are added in list order, each as room of its
 // size that the caller fills before the next, and the data goes out in large writes to a new
 // file beside path. Commit adds the table and the names, makes the file durable and renames it
-// over path. Any failure shows the system error box at Commit, which returns FALSE; path is then
-// untouched, and an archive never committed leaves nothing behind.
+// over path. Any failure shows the system error box once, at Finish or Commit, which return FALSE;
+// path is then untouched, and an archive never committed leaves nothing behind. Finish alone
+// lets a caller make several files before any of them replaces its target.
 class ResourceArchiveWriter {
  public:
   // dataBytes: the members' sizes together, for the size of the buffer.
@@ -39,6 +41,11 @@ class ResourceArchiveWriter {
   ResourceArchiveWriter& operator=(const ResourceArchiveWriter&) = delete;
   // Room for the member's data, valid until the next call. time is its entry's time field.
   BYTE* AddMember(std::string_view name, std::size_t size, DWORD time);
+  // Whether a failure has been met (its box comes at Finish or Commit).
+  bool HasFailed() const { return m_failure != 0; }
+  // Writes the table and the names and makes the file durable; path is not replaced yet.
+  BOOL Finish();
+  // Finishes when that was not done, then renames the new file over path.
   BOOL Commit();
 
  private:
@@ -46,9 +53,8 @@ class ResourceArchiveWriter {
   void Flush();
   void Failed(DWORD code, int line);
 
-  std::string m_target;
-  std::string m_temporary;
-  int m_fd = -1;
+  win::FileBeside m_file;
+  bool m_finished = false;
   DWORD m_failure = 0;  // the first failure's system error, 0 for none
   int m_failureLine = 0;
   std::unique_ptr<BYTE[]> m_buffer;

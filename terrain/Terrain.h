@@ -23,6 +23,9 @@ class MapIndex;
 class CTinySprite;
 class TerrainBars;
 class TerrainHost;
+namespace win {
+class FileBeside;
+}
 
 struct TerrainSector {
   TerrainSector() = default;
@@ -96,9 +99,11 @@ class CTerrain : public TerrainHeights {
   BOOL LoadSectors();
   BOOL CreateFlat(const CString& name, int sectorsX, int sectorsY);
   BOOL Save(const CString& path, BOOL exportPages);
-  // Writes every page as the .mmp image it was read or made from, under the new name; FALSE
-  // after the box of a page that cannot be written.
-  BOOL ExportTexturePages(const CString& folder, const CString& newBaseName);
+  // Writes every page as the .mmp image it was read or made from, under the new name, each into
+  // a finished new file beside its target that the caller renames over it (see FileBeside);
+  // FALSE after the box of a page that cannot be written, with nothing left beside the targets.
+  BOOL ExportTexturePages(const CString& folder, const CString& newBaseName,
+                          std::vector<win::FileBeside>& pages);
   float GetMaxHeight();
 
   // Drawing and lighting.

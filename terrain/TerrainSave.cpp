@@ -1,10 +1,10 @@
 // Saving a map: the header entry and the sector entries are packed straight into the archive
 // writer's buffer and streamed to a new file beside the target, which is made durable and only
-// then renamed over it. The map being replaced is never touched before that.
+// then renamed over it. Pages exported with it are written the same way, and nothing replaces
+// its target before every file is written, so a failure leaves the old map and pages as they were.
 #include <errno.h>
 #include <time.h>
 
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -13,6 +13,7 @@
 #include "platform/win/FileFind.h"
 #include "platform/win/LastError.h"
 #include "platform/win/Paths.h"
+#include "platform/win/ReplaceFile.h"
 #include "services/Error.h"
 #include "services/ResourceOperations.h"
 #include "terrain/Terrain.h"
@@ -25,6 +26,19 @@ DWORD SaveTime() {
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   return win::ArchiveFileTime(win::UnixTimeToFileTime(now.tv_sec, now.tv_nsec));
+}
+
+std::string PageHostPath(const CString& folder, const CString& baseName, std::size_t page) {
+  return win::HostPath(
+      (folder + "\\" + CTerrain::MakePageFileName(baseName, static_cast<int>(page))).str());
+}
+
+// The file exception box for a page that cannot be written; the save ends.
+BOOL PageFailed(int err, const std::string& hostPath, int line) {
+  CFileException error(CFileException::ErrnoToCause(err), static_cast<LONG>(win::ErrnoToWin32(err)),
+                       hostPath.c_str());
+  Error(error, "Terrain", line);
+  return FALSE;
 }
 
 }  // namespace
@@ -51,7 +65,9 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
   if (fileName.empty() || baseName.empty()) return FALSE;
 
   // A map whose pages cannot all be written beside it would not open again: the save ends.
-  if (!m_pages.empty() && exportPages && !ExportTexturePages(CString(folder), CString(baseName)))
+  std::vector<win::FileBeside> pages;
+  if (!m_pages.empty() && exportPages &&
+      !ExportTexturePages(CString(folder), CString(baseName), pages))
     return FALSE;
 
   if (m_heightsChanged) {
@@ -72,48 +88,41 @@ BOOL CTerrain::Save(const CString& path, BOOL exportPages) {
     const int sy = sectorsX ? i / sectorsX : 0;
     const TerrainSector& sector = *m_sectors[static_cast<std::size_t>(i)];
     const CString name = MakeSectorFileName(baseName.c_str(), sx, sy);
-    PackSectorEntry(archive.AddMember(name.str(), SectorEntrySize(sector), time), sector,
-                    maxHeight, kSectorSize * sx, kSectorSize * sy);
+    PackSectorEntry(archive.AddMember(name.str(), SectorEntrySize(sector), time), sector, maxHeight,
+                    kSectorSize * sx, kSectorSize * sy);
   }
 
   // The path was resolved before the working folder moves; the target folder then becomes the
   // working folder whatever became of the archive.
-  const BOOL written = archive.Commit();
+  // The renames cannot happen as one: the map goes last, so the old map never stands with a
+  // part of its pages replaced unless a rename itself fails.
+  BOOL written = archive.Finish();
+  for (std::size_t n = 0; written && n < pages.size(); ++n) {
+    if (!pages[n].Replace())
+      written = PageFailed(errno, PageHostPath(CString(folder), CString(baseName), n), __LINE__);
+  }
+  if (written) written = archive.Commit();
   SetCurrentDirectoryA(folder.empty() ? "/" : folder.c_str());
   if (written) m_modified = false;
   return written;
 }
 
-BOOL CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName) {
+BOOL CTerrain::ExportTexturePages(const CString& folder, const CString& newBaseName,
+                                  std::vector<win::FileBeside>& pages) {
+  pages.clear();
   for (std::size_t n = 0; n < m_pageImages.size(); ++n) {
     const std::vector<BYTE>& image = m_pageImages[n];
-    const CString target = MakePageFileName(newBaseName, static_cast<int>(n));
     // A page file already there is replaced only by a complete new one, and never when it is
     // read-only.
-    const std::string hostPath = win::HostPath((folder + "\\" + target).str());
-    const DWORD attributes =
-        hostPath.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(hostPath.c_str());
-    int err = 0;
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-      err = EACCES;
-    } else {
-      QSaveFile file(QString::fromStdString(hostPath));
-      errno = 0;
-      const bool ok = !hostPath.empty() && file.open(QIODevice::WriteOnly) &&
-                      file.write(reinterpret_cast<const char*>(image.data()),
-                                 qint64(image.size())) == qint64(image.size()) &&
-                      file.commit();
-      if (!ok) {
-        err = errno ? errno : EIO;
-        file.cancelWriting();
-      }
+    const std::string hostPath = PageHostPath(folder, newBaseName, n);
+    win::FileBeside page;
+    if (hostPath.empty() || !page.Open(hostPath) || !page.Write(image.data(), image.size()) ||
+        !page.Finish()) {
+      const int err = hostPath.empty() ? ENOENT : errno;
+      pages.clear();
+      return PageFailed(err, hostPath, __LINE__);
     }
-    if (err != 0) {
-      CFileException error(CFileException::ErrnoToCause(err),
-                           static_cast<LONG>(win::ErrnoToWin32(err)), hostPath.c_str());
-      Error(error, "Terrain", __LINE__);
-      return FALSE;
-    }
+    pages.push_back(std::move(page));
   }
   return TRUE;
 }

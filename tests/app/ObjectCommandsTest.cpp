@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <string>
 #include <vector>
@@ -495,6 +496,30 @@ TEST_F(ObjectCommandsTest, UndoShowsThePlacementItPutBackInTheRows) {
   rows->OnEndEdit(1, &typed);
   EXPECT_EQ(crate->name2, "n2");
   EXPECT_FLOAT_EQ(crate->position.x, 20);
+}
+
+// A script text file that is a link to a file elsewhere gets the text in that file; the link
+// stays.
+TEST_F(ObjectCommandsTest, ScriptEditWritesThroughALinkIntoTheFileItNames) {
+  OpenMap();
+  MobFileSpec spec = Level();
+  spec.script = ScrambledScriptSection("Guard crate\r\n", 77);
+  OpenMob(spec);
+  const std::string textFile = win::HostPath(ScriptFileName("level.mob").str());
+  const std::string elsewhere = TempDir();
+  const std::string named = elsewhere + "/script.txt";
+  WriteBytes(named, {'o', 'l', 'd'});
+  ASSERT_TRUE(QFile::link(QString::fromStdString(named), QString::fromStdString(textFile)));
+  ASSERT_TRUE(Execute(kScriptEdit));
+  const QFileInfo link(QString::fromStdString(textFile));
+  EXPECT_TRUE(link.isSymLink());
+  EXPECT_EQ(link.symLinkTarget().toStdString(), named);
+  const std::string text = "Guard crate\r\n";
+  EXPECT_EQ(ReadAll(named), Bytes8(text.begin(), text.end()));
+  EXPECT_EQ(
+      QDir(QString::fromStdString(elsewhere)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+      QStringList{"script.txt"});
+  QFile::remove(QString::fromStdString(textFile));
 }
 
 TEST_F(ObjectCommandsTest, ScriptEditWritesTheTextOnceAndSaveImportsIt) {

@@ -12,34 +12,16 @@
 #include "mob/MobScript.h"
 #include "platform/win/File.h"
 #include "tests/mob/MobFixture.h"
+#include "tests/support/FileSizeLimit.h"
 
 namespace {
 
 using lwtest::Bytes8;
+using lwtest::FileSizeLimit;
 using lwtest::MobFileSpec;
 using lwtest::U32At;
 
 class MobFile : public lwtest::MobTest {};
-
-// Limits the size of files this process writes, so that a write fails part way.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_old);
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-};
 
 std::size_t FilesIn(const std::string& folder) {
   std::size_t count = 0;

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "services/ResourceOperations.h"
 #include "tests/support/ArchiveBuilder.h"
 #include "tests/support/CollidingEntries.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -190,21 +190,43 @@ TEST_F(ResourceOperationsTest, AnArchiveThatCannotBeCreatedFails) {
 TEST_F(ResourceOperationsTest, AFailedWriteFailsAndKeepsTheOldArchive) {
   lwtest::WriteBytes("out.res", Text("old archive"));
   Member("big", std::string(4096, 'x'));
-  // Writes past 1 KiB fail with EFBIG instead of raising the signal.
-  rlimit old;
-  getrlimit(RLIMIT_FSIZE, &old);
-  const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 1024;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const BOOL result = BuildResourceArchive("out.res", List({"big"}));
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, previousHandler);
-
+  BOOL result;
+  {
+    lwtest::FileSizeLimit limit(1024);  // writes past 1 KiB fail
+    result = BuildResourceArchive("out.res", List({"big"}));
+  }
   EXPECT_FALSE(result);
   ExpectOneSystemErrorBox();
   EXPECT_EQ(lwtest::ReadBytes("out.res"), Text("old archive"));
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"big", "out.res"}));
+}
+
+// The map writer's new file names the program and the archive while it is written, and a failed
+// commit removes it, also when the folder was renamed meanwhile; the archive stays as it was.
+TEST_F(ResourceOperationsTest, AFailedCommitLeavesNothingWhereverTheFolderWent) {
+  std::filesystem::create_directory("sub");
+  lwtest::WriteBytes("sub/out.res", Text("old archive"));
+  ResourceArchiveWriter archive(CString(m_dir + "/sub/out.res"), 4096);
+  std::memset(archive.AddMember("a", 4096, 0), 'a', 4096);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("sub"))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1].rfind("out.res.landwright-", 0), 0u) << names[1];
+  std::filesystem::rename("sub", "moved");
+  BOOL result;
+  {
+    lwtest::FileSizeLimit limit(1024);
+    result = archive.Commit();
+  }
+  EXPECT_FALSE(result);
+  ExpectOneSystemErrorBox();
+  EXPECT_EQ(lwtest::ReadBytes("moved/out.res"), Text("old archive"));
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator("moved"))
+    left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"out.res"});
 }
 
 TEST_F(ResourceOperationsTest, AReplacedArchiveKeepsItsPermissions) {

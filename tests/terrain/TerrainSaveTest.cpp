@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/win/Paths.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/terrain/TerrainFixture.h"
 
 namespace {
@@ -198,6 +199,65 @@ TEST_F(TerrainSave, SaveAsExportsEveryPageUnderTheNewName) {
   EXPECT_FALSE(terrain->Save(CString(blocked + "/m3.mpr"), TRUE));
   EXPECT_FALSE(Boxes().Boxes().empty());
   EXPECT_FALSE(fs::exists(blocked + "/m3.mpr"));
+  EXPECT_EQ(FolderNames(blocked), std::vector<std::string>({"m3001.mmp"}));
+}
+
+// Saving as a map that is there with its pages: when the map cannot be written, neither the old
+// map nor any of its pages is replaced, and nothing is left beside them; when it can, all are.
+TEST_F(TerrainSave, ASaveAsThatFailsLeavesTheOldMapAndEveryPage) {
+  MapSpec spec;
+  spec.pageCount = 2;
+  spec.tileCount = 128;
+  spec.sectorsX = 2;
+  spec.sectorsY = 2;
+  folder = TempDir();
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFF112233));
+  WriteBytes(folder + "/m1001.mmp", MmpPage(8, 0xFF445566));
+  WriteBytes(folder + "/m1.mpr", MapArchive("m1", spec, std::vector<SectorSpec>(4)));
+  ASSERT_TRUE(LoadPath(folder + "/m1.mpr")) << PrintToString(BoxTexts());
+
+  const std::string out = TempDir();
+  const std::vector<std::uint8_t> oldMap = FlatMap(1, 1);
+  WriteBytes(out + "/old.mpr", oldMap);
+  WriteBytes(out + "/old000.mmp", MmpPage(8, 0xFF000000));
+  WriteBytes(out + "/old001.mmp", MmpPage(8, 0xFF0000FF));
+  const std::vector<std::string> names = {"old.mpr", "old000.mmp", "old001.mmp"};
+  {
+    FileSizeLimit limit(8 << 10);  // the pages fit, the map of four sectors does not
+    EXPECT_FALSE(terrain->Save(CString(out + "/old.mpr"), TRUE));
+  }
+  EXPECT_EQ(Boxes().Boxes().size(), 1u) << PrintToString(BoxTexts());
+  EXPECT_EQ(ReadBytes(out + "/old.mpr"), oldMap);
+  EXPECT_EQ(ReadBytes(out + "/old000.mmp"), MmpPage(8, 0xFF000000));
+  EXPECT_EQ(ReadBytes(out + "/old001.mmp"), MmpPage(8, 0xFF0000FF));
+  EXPECT_EQ(FolderNames(out), names);
+
+  Boxes().Clear();
+  ASSERT_TRUE(terrain->Save(CString(out + "/old.mpr"), TRUE)) << PrintToString(BoxTexts());
+  EXPECT_EQ(ArchiveEntries(out + "/old.mpr").size(), 5u);
+  EXPECT_EQ(ReadBytes(out + "/old000.mmp"), MmpPage(8, 0xFF112233));
+  EXPECT_EQ(ReadBytes(out + "/old001.mmp"), MmpPage(8, 0xFF445566));
+  EXPECT_EQ(FolderNames(out), names);
+}
+
+// A map saved through a link goes into the file the link names; the link stays.
+TEST_F(TerrainSave, ASaveThroughALinkWritesTheMapItNames) {
+  terrain = std::make_unique<CTerrain>(&host);
+  ASSERT_TRUE(terrain->CreateFlat("m", 1, 1));
+  folder = TempDir();
+  fs::create_directory(folder + "/maps");
+  WriteBytes(folder + "/maps/real.mpr", {1});
+  fs::create_symlink("maps/real.mpr", folder + "/level.mpr");
+  ASSERT_TRUE(terrain->Save(CString(folder + "/level.mpr"), FALSE)) << PrintToString(BoxTexts());
+  EXPECT_TRUE(fs::is_symlink(folder + "/level.mpr"));
+  EXPECT_EQ(fs::read_symlink(folder + "/level.mpr"), "maps/real.mpr");
+  // The entries are named after the name saved to, as always.
+  Entries saved = ArchiveEntries(folder + "/maps/real.mpr");
+  std::sort(saved.begin(), saved.end());
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0].first, "level.mp");
+  EXPECT_EQ(FolderNames(folder), std::vector<std::string>({"level.mpr", "maps"}));
+  EXPECT_EQ(FolderNames(folder + "/maps"), std::vector<std::string>({"real.mpr"}));
 }
 
 std::vector<std::uint8_t> PagePixels(CTerrain& terrain, int page) {
