@@ -362,7 +362,10 @@ void CMapView::OnLButtonUp(UINT, POINT) {
 }
 
 void CMapView::OnRButtonDown(UINT, POINT) {
-  if (Mob* objects = m_document ? m_document->GetMob() : nullptr) objects->ClearSelection();
+  if (Mob* objects = m_document ? m_document->GetMob() : nullptr) {
+    objects->ClearSelection();
+    m_document->SelectTreeObject(nullptr);  // the tree and its lists drop it too
+  }
   if (CTerrain* terrain = m_document ? m_document->GetLoadedTerrain() : nullptr)
     terrain->ClearSectorSelection();
   std::memset(m_objectInfo, 0, sizeof m_objectInfo);

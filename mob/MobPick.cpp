@@ -154,6 +154,8 @@ BOOL Mob::PickObject(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, ch
         select(entry.AsParticleSource(), m_selectedParticleSource))
       return TRUE;
   }
+  // A press that hits nothing leaves nothing selected, in the tree and its lists as here.
+  if (m_host) m_host->SelectTreeObject(nullptr);
   return FALSE;
 }
 

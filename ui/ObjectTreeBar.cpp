@@ -121,6 +121,15 @@ void CObjectTreeBar::RemoveObject(ObjectEntry* entry) {
 }
 
 BOOL CObjectTreeBar::SelectObject(ObjectEntry* entry) {
+  // No entry: the view dropped its selection, so the tree shows none and the lists are emptied.
+  if (entry == nullptr) {
+    if (m_tree) {
+      m_tree->SetInsertMark(nullptr, TRUE);
+      m_tree->SelectItem(nullptr);
+    }
+    EmptyLists();
+    return TRUE;
+  }
   if (HTREEITEM item = FindObject(entry)) {
     m_tree->SelectItem(item);
     m_tree->SetInsertMark(item, TRUE);

@@ -37,6 +37,7 @@ class CObjectTreeBar : public CDialogBar {
   void Clear();
   BOOL AddObject(ObjectEntry* entry);
   void SortCategories();
+  // Selects the entry's item; a null entry selects none and empties the lists.
   BOOL SelectObject(ObjectEntry* entry);
   void RemoveObject(ObjectEntry* entry);
   HTREEITEM FindObject(ObjectEntry* entry) const;

@@ -13,11 +13,14 @@
 #include "mob/Mob.h"
 #include "mob/MobObjects.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ListCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "render/Camera.h"
 #include "tests/app/AppFixture.h"
 #include "tests/mob/MobFixture.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/EditModes.h"
+#include "ui/ObjectTreeBar.h"
 
 namespace lwtest {
 namespace {
@@ -177,15 +180,26 @@ TEST_F(ViewObjects, TheWheelTurnsTheSelectionAndTheRightButtonClearsIt) {
   Wheel(-240);
   EXPECT_NEAR(World(1).rotation.z, std::sin(0.05f), 1e-5);
   EXPECT_NEAR(World(1).rotation.w, std::cos(0.05f), 1e-5);
+  CObjectTreeBar& tree = Frame().m_wndObjectTreeBar;
+  const auto treeShows = [&]() -> HTREEITEM { return tree.GetTree()->GetSelectedItem(); };
+  ASSERT_NE(treeShows(), nullptr);
+  ASSERT_EQ(treeShows(), tree.FindObject(Objects().GetEntry(1)));
+  ASSERT_GT(tree.GetPropertyList()->GetItemCount(), 0);
   Mouse(QEvent::MouseButtonPress, Screen(D3DXVECTOR3(22, 22, 0)), Qt::RightButton, Qt::RightButton);
   EXPECT_EQ(Objects().GetSelectedObject(), nullptr);
   EXPECT_EQ(World(1).selected, 0u);
   EXPECT_STREQ(View().GetObjectInfo(), "");
-  // A click on empty ground clears the object line too.
+  // The tree and its rows drop the selection with the view, so no row edit lands on it.
+  EXPECT_EQ(treeShows(), nullptr);
+  EXPECT_EQ(tree.GetPropertyList()->GetItemCount(), 0);
+  // A click on empty ground clears the object line, the tree and the rows too.
   Press(Screen(D3DXVECTOR3(22, 22, 0)));
+  ASSERT_EQ(treeShows(), tree.FindObject(Objects().GetEntry(1)));
   Press(Screen(D3DXVECTOR3(10, 40, 0)));
   EXPECT_EQ(Objects().GetSelectedObject(), nullptr);
   EXPECT_STREQ(View().GetObjectInfo(), "");
+  EXPECT_EQ(treeShows(), nullptr);
+  EXPECT_EQ(tree.GetPropertyList()->GetItemCount(), 0);
 }
 
 // Shift with the left button on the selection turns it with the arcball; Shift alone, without
