@@ -6,6 +6,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -13,6 +14,7 @@
 
 #include "mob/Mob.h"
 #include "mob/MobScript.h"
+#include "platform/d3d/RecordingDevice.h"
 #include "platform/win/File.h"
 #include "tests/mob/MobFixture.h"
 
@@ -215,6 +217,9 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
     return b;
   };
   const std::size_t diplomacy = second + U32At(good, second + 4);
+  // Where sections 4 to 8 begin, each after the one before.
+  std::size_t section[9] = {0, 0, 0, diplomacy};
+  for (int i = 4; i <= 8; ++i) section[i] = section[i - 1] + U32At(good, section[i - 1] + 4);
   Bytes8 garbageNine = good;
   lwtest::PatchU32At(garbageNine, U32At(good, 4), 0x31415927);
   const Case cases[] = {
@@ -226,6 +231,11 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
       {"section length below 8", patched(20, 7), {"Wrong mob  level.mob"}},
       {"section past the end", patched(20, 0x7FFFFFFF), {"Wrong mob  level.mob"}},
       {"diplomacy of another id", patched(diplomacy, 0xDDDDDDD2), {"Wrong mob  level.mob"}},
+      {"section 4 of another id", patched(section[4], 0x0000ABD1), {"Wrong mob  level.mob"}},
+      {"section 5 of another id", patched(section[5], 0x00001E01), {"Wrong mob  level.mob"}},
+      {"section 6 of another id", patched(section[6], 0x0000E001), {"Wrong mob  level.mob"}},
+      {"section 7 of another id", patched(section[7], 0x0000F001), {"Wrong mob  level.mob"}},
+      {"objects section of another id", patched(section[8], 0x0000B001), {"Wrong mob  level.mob"}},
       {"section 9 of another id", garbageNine, {"Wrong mob  level.mob"}},
       {"file ends after the header",
        Bytes8(good.begin(), good.begin() + 16),
@@ -448,6 +458,50 @@ TEST_F(MobFile, BlocksTooLargeForTheirLengthWordAreNotSaved) {
     inflated.clear();
     EXPECT_EQ(Saved(mob), file);
   }
+}
+
+// The 32 player labels: the numbers 0 to 31 in 8-point Arial, neither bold nor italic.
+TEST_F(MobFile, PlayerLabelsAreTheNumbersInTheirFont) {
+  auto recorder = std::make_shared<D3DRecorder>();
+  host.device = CreateRecordingDevice(recorder);
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(MobFileSpec())));
+  // The vertices of a label's mesh (position and normal each), and those of a label made here.
+  auto vertices = [](const CText3D& label) {
+    std::vector<float> out;
+    ID3DXMesh* mesh = label.GetMesh();
+    if (mesh == nullptr) return out;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (FAILED(mesh->GetVertexBuffer(&buffer))) return out;
+    void* data = nullptr;
+    out.resize(std::size_t(mesh->GetNumVertices()) * 6);
+    if (SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
+      std::memcpy(out.data(), data, out.size() * sizeof(float));
+      buffer->Unlock();
+    }
+    buffer->Release();
+    return out;
+  };
+  auto made = [&](const char* text, int points, int bold, int italic, const char* face) {
+    CText3D label;
+    EXPECT_EQ(label.Create(host.device, text, points, bold, italic, face), S_OK);
+    return vertices(label);
+  };
+  for (int player : {0, 7, 31}) {
+    SCOPED_TRACE(player);
+    ASSERT_NE(mob.GetLabel(player), nullptr);
+    const std::vector<float> label = vertices(*mob.GetLabel(player));
+    const std::string text = std::to_string(player);
+    ASSERT_FALSE(label.empty());
+    EXPECT_EQ(label, made(text.c_str(), 8, 0, 0, "Arial"));
+    // What any other text, face or weight would give instead.
+    EXPECT_NE(label, made(std::to_string(player + 1).c_str(), 8, 0, 0, "Arial"));
+    EXPECT_NE(label, made(text.c_str(), 8, 1, 0, "Arial"));
+    EXPECT_NE(label, made(text.c_str(), 8, 0, 1, "Arial"));
+    EXPECT_NE(label, made(text.c_str(), 8, 0, 0, "Courier New"));
+  }
+  EXPECT_EQ(mob.GetLabel(32), nullptr);
+  host.device->Release();
 }
 
 TEST_F(MobFile, ShortDiplomacySectionLoadsAndComesBack) {
