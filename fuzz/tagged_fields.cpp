@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Usually ask for the id that is there, so that reads get past the first field.
     const DWORD id = (op & 0x80) ? IdAt(p, end) ^ 1 : IdAt(p, end);
     try {
-      switch (op % 12) {
+      switch (op % 13) {
         case 0:
           ObjectParser::CheckBlock(&p, end, id);
           break;
@@ -78,8 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 10:
           ObjectParser::ReadRawU32(&p, end, u);
           break;
-        default:
+        case 11:
           ObjectParser::ReadRawFloat(&p, end, f);
+          break;
+        default:
+          ObjectParser::CheckSizedBlock(&p, end, id);
           break;
       }
     } catch (const Error&) {

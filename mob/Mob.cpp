@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "mob/BlockIo.h"
 #include "mob/MobHost.h"
 #include "mob/MobScript.h"
 #include "platform/win/File.h"
@@ -258,12 +259,19 @@ BOOL Mob::Save(const CString& path) {
 BOOL Mob::BuildFileImage(std::vector<BYTE>& image) {
   if (m_script.IsEmpty() && !ImportScript()) return FALSE;
   // The image is sized once; the objects section is built in its place from the object map.
-  const std::size_t objects = ObjectSectionSize();
+  std::uint64_t objects = 0;
+  if (!ObjectSectionSize(objects)) return FALSE;
   const CByteArray* before[] = {&m_script,      &m_second,      &m_diplomacy,  &m_sectionABD0,
                                 &m_section1E00, &m_sectionE000, &m_sectionF000};
-  std::size_t total = kFileHeader + objects + std::size_t(m_section31415926.GetSize());
-  for (const CByteArray* section : before) total += std::size_t(section->GetSize());
-  image.resize(total);
+  std::uint64_t headerLength = kFileHeader + objects;
+  for (const CByteArray* section : before) headerLength += std::uint64_t(section->GetSize());
+  // The header's length word counts every byte up to the end of the objects section, so when it
+  // fits, the section's own length word does too.
+  if (!mobio::FitsLengthWord(headerLength)) {
+    Error("Object file too large to save", m_title);
+    return FALSE;
+  }
+  image.resize(std::size_t(headerLength) + std::size_t(m_section31415926.GetSize()));
   BYTE* cursor = image.data() + kFileHeader;
   auto put = [&](const CByteArray& section) {
     if (section.IsEmpty()) return;
@@ -271,10 +279,10 @@ BOOL Mob::BuildFileImage(std::vector<BYTE>& image) {
     cursor += section.GetSize();
   };
   for (const CByteArray* section : before) put(*section);
-  WriteObjectSection(cursor, objects);
+  WriteObjectSection(cursor, std::size_t(objects));
   cursor += objects;
   Store32(image.data(), kMobMagic);
-  Store32(image.data() + 4, DWORD(cursor - image.data()));
+  Store32(image.data() + 4, DWORD(headerLength));
   Store32(image.data() + 8, m_formatKind);
   Store32(image.data() + 12, 8);
   put(m_section31415926);

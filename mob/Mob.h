@@ -5,6 +5,7 @@
 // selection and the undo records of placements.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,7 +104,8 @@ class Mob {
   // Writes one object as a single-object file at path, beside and renamed as Save does; FALSE
   // (after the box for a failed write) when the ID is absent or the write fails.
   BOOL WriteObject(const CString& path, DWORD id);
-  // The object's block; FALSE when the ID is absent.
+  // The object's block; FALSE when the ID is absent, and after a box when the block is too large
+  // for its length word.
   BOOL BuildObjectBlock(DWORD id, std::vector<BYTE>& block);
 
   ObjectMap& GetObjectMap() { return m_objects; }
@@ -180,8 +182,9 @@ class Mob {
   // Makes the objects of an objects section; FALSE at the first malformed block.
   BOOL ParseObjectSection(const BYTE* section, std::size_t length);
   // The objects section rebuilt from the object map in ascending ID order: its size, and its
-  // bytes written at the cursor.
-  std::size_t ObjectSectionSize() const;
+  // bytes written at the cursor. Sizing gives FALSE, after the box naming the object, when an
+  // object's block is too large for its length word.
+  BOOL ObjectSectionSize(std::uint64_t& size) const;
   void WriteObjectSection(BYTE* cursor, std::size_t size) const;
   // The object of a block, added to the map; throws the block error; null for an unknown kind.
   ObjectEntry* MakeObject(const BYTE* data, std::size_t available, const D3DXVECTOR3* pastePoint);

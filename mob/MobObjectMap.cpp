@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "mob/BlockIo.h"
 #include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "platform/win/ReplaceFile.h"
@@ -89,6 +90,13 @@ DWORD* IdField(DWORD kind, KindObject& object) {
     default:
       return nullptr;
   }
+}
+
+// A block too large for its 32-bit length word cannot be written: the box names the object.
+bool BlockFits(DWORD id, std::uint64_t size) {
+  if (mobio::FitsLengthWord(size)) return true;
+  Error("Object too large to save, ID", std::to_string(id).c_str());
+  return false;
 }
 
 }  // namespace
@@ -271,11 +279,12 @@ BOOL Mob::ChangeObjectId(DWORD oldId, DWORD newId) {
 BOOL Mob::BuildObjectBlock(DWORD id, std::vector<BYTE>& block) {
   const ObjectEntry* entry = GetEntry(id);
   if (entry == nullptr) return FALSE;
-  return VisitKind(*entry, [&](const auto& object) {
-    block.resize(object.GetSize());
-    BYTE* cursor = block.data();
-    object.WriteTo(&cursor);
-  });
+  std::uint64_t size = 0;
+  if (!VisitKind(*entry, [&](const auto& object) { size = object.GetSize(); })) return FALSE;
+  if (!BlockFits(id, size)) return FALSE;
+  block.resize(std::size_t(size));
+  BYTE* cursor = block.data();
+  return VisitKind(*entry, [&](const auto& object) { object.WriteTo(&cursor); });
 }
 
 BOOL Mob::WriteObject(const CString& path, DWORD id) {
@@ -289,11 +298,15 @@ BOOL Mob::WriteObject(const CString& path, DWORD id) {
   return TRUE;
 }
 
-std::size_t Mob::ObjectSectionSize() const {
-  std::size_t total = kBlockHeader;
-  for (const auto& [id, entry] : m_objects)
-    VisitKind(entry, [&](const auto& object) { total += object.GetSize(); });
-  return total;
+BOOL Mob::ObjectSectionSize(std::uint64_t& size) const {
+  size = kBlockHeader;
+  for (const auto& [id, entry] : m_objects) {
+    std::uint64_t block = 0;
+    VisitKind(entry, [&](const auto& object) { block = object.GetSize(); });
+    if (!BlockFits(id, block)) return FALSE;
+    size += block;
+  }
+  return TRUE;
 }
 
 void Mob::WriteObjectSection(BYTE* cursor, std::size_t size) const {

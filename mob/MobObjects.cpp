@@ -39,7 +39,7 @@ void MobObject::Read(const BYTE** cursor, const BYTE* end) {
   world.Read(cursor, end);
 }
 
-DWORD MobObject::GetSize() const { return kHeader + world.GetSize(); }
+std::uint64_t MobObject::GetSize() const { return kHeader + world.GetSize(); }
 
 void MobObject::WriteTo(BYTE** cursor) const {
   WriteHeader(cursor, kKind, GetSize());
@@ -68,7 +68,7 @@ void MobLever::Read(const BYTE** cursor, const BYTE* end) {
   world.Read(cursor, end);
 }
 
-DWORD MobLever::GetSize() const { return 73 + world.GetSize(); }
+std::uint64_t MobLever::GetSize() const { return 73 + world.GetSize(); }
 
 void MobLever::WriteTo(BYTE** cursor) const {
   WriteHeader(cursor, kKind, GetSize());
@@ -117,9 +117,9 @@ void MobTrap::Read(const BYTE** cursor, const BYTE* end) {
   world.Read(cursor, end);
 }
 
-DWORD MobTrap::GetSize() const {
-  return 73 + TextLength(magic) + 12 * DWORD(records12.size()) + 8 * DWORD(records8.size()) +
-         world.GetSize();
+std::uint64_t MobTrap::GetSize() const {
+  return 73 + TextLength(magic) + 12 * std::uint64_t(records12.size()) +
+         8 * std::uint64_t(records8.size()) + world.GetSize();
 }
 
 void MobTrap::WriteTo(BYTE** cursor) const {
@@ -155,7 +155,7 @@ void MobFlame::Read(const BYTE** cursor, const BYTE* end) {
   world.Read(cursor, end);
 }
 
-DWORD MobFlame::GetSize() const { return 48 + TextLength(sound) + world.GetSize(); }
+std::uint64_t MobFlame::GetSize() const { return 48 + TextLength(sound) + world.GetSize(); }
 
 void MobFlame::WriteTo(BYTE** cursor) const {
   WriteHeader(cursor, kKind, GetSize());
@@ -198,8 +198,9 @@ void MobUnit::Read(const BYTE** cursor, const BYTE* end) {
     for (int i = read; i < kLogicCount; ++i) logics[std::size_t(i)]->guardPosition = world.position;
 }
 
-DWORD MobUnit::GetSize() const {
-  DWORD size = 93 + TextLength(prototypeName) + DWORD(bytes0004.GetSize()) + world.GetSize();
+std::uint64_t MobUnit::GetSize() const {
+  std::uint64_t size =
+      93 + TextLength(prototypeName) + std::uint64_t(bytes0004.GetSize()) + world.GetSize();
   for (const CStringArray& list : lists)
     for (const CString& s : list) size += kHeader + TextLength(s);
   for (const auto& logic : logics) size += logic->GetSize();
@@ -246,7 +247,7 @@ void MobLight::Read(const BYTE** cursor, const BYTE* end) {
   ReadString(cursor, end, 0xAA08, fieldAA08);
 }
 
-DWORD MobLight::GetSize() const { return 97 + TextLength(name) + TextLength(fieldAA08); }
+std::uint64_t MobLight::GetSize() const { return 97 + TextLength(name) + TextLength(fieldAA08); }
 
 void MobLight::WriteTo(BYTE** cursor) const {
   WriteHeader(cursor, kKind, GetSize());
@@ -294,8 +295,8 @@ void MobSound::Read(const BYTE** cursor, const BYTE* end) {
   ReadByte(cursor, end, 0xCC0E, fieldCC0E);
 }
 
-DWORD MobSound::GetSize() const {
-  DWORD size = 134 + TextLength(name) + TextLength(fieldCC08);
+std::uint64_t MobSound::GetSize() const {
+  std::uint64_t size = 134 + TextLength(name) + TextLength(fieldCC08);
   for (const CString& path : paths) size += kHeader + TextLength(path);
   return size;
 }
@@ -337,7 +338,9 @@ void MobParticleSource::Read(const BYTE** cursor, const BYTE* end) {
   ReadFloat(cursor, end, 0xDD07, fieldDD07);
 }
 
-DWORD MobParticleSource::GetSize() const { return 80 + TextLength(name) + TextLength(fieldDD04); }
+std::uint64_t MobParticleSource::GetSize() const {
+  return 80 + TextLength(name) + TextLength(fieldDD04);
+}
 
 void MobParticleSource::WriteTo(BYTE** cursor) const {
   WriteHeader(cursor, kKind, GetSize());

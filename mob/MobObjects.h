@@ -1,11 +1,14 @@
 #pragma once
 // The eight object kinds, each stored as one block: [kind][length][fields]. Read takes the whole
 // block (header included) within end and throws the block error at the first field that does not
-// match; GetSize is the block's size, which is also its length word; WriteTo writes exactly that
-// many bytes at the cursor; Write sizes an array to the block and writes it; WriteToFile writes
-// the block with one write (throws the file exception on a failed write).
+// match; GetSize is the block's size, counted in 64 bits, which is also its length word; WriteTo
+// writes exactly that many bytes at the cursor, for a size whose length word holds it; Write
+// sizes an array to the block and writes it; WriteToFile writes the block with one write (throws
+// the file exception on a failed write). Both throw CInvalidArgException, and write nothing,
+// for a block too large for its length word.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,7 +25,7 @@ class CFile;
 // What every kind offers besides its fields.
 #define LW_OBJECT_BLOCK_OPERATIONS                 \
   void Read(const BYTE** cursor, const BYTE* end); \
-  DWORD GetSize() const;                           \
+  std::uint64_t GetSize() const;                   \
   void WriteTo(BYTE** cursor) const;               \
   void Write(CByteArray& out) const;               \
   void WriteToFile(CFile& file) const

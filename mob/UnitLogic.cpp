@@ -7,8 +7,12 @@ using namespace mobio;
 LookPoint::~LookPoint() = default;
 PatrolPoint::~PatrolPoint() = default;
 
+// The nested blocks are found by looking ahead for their ids, up to the end of the enclosing
+// object block; their own length words are not needed and are not judged (they are written
+// back with their sizes).
+
 void LookPoint::Read(const BYTE** cursor, const BYTE* end) {
-  end = ReadBlockHeader(cursor, end, kLookPointBlock);
+  CheckBlock(cursor, end, kLookPointBlock);
   ReadVector(cursor, end, 0xBBBE0001, position);
   ReadU32(cursor, end, 0xBBBE0002, lookTime);
   ReadU32(cursor, end, 0xBBBE0003, field0003);
@@ -24,9 +28,7 @@ void LookPoint::Write(BYTE** cursor) const {
 }
 
 void PatrolPoint::Read(const BYTE** cursor, const BYTE* end) {
-  // The look points follow the point's own fields; they are read up to the enclosing end, as
-  // the point's length word is not needed to find them.
-  ReadBlockHeader(cursor, end, kPatrolPointBlock);
+  CheckBlock(cursor, end, kPatrolPointBlock);
   ReadVector(cursor, end, 0xBBBD0001, position);
   while (NextIs(*cursor, end, kLookPointBlock)) {
     auto look = std::make_unique<LookPoint>();
@@ -41,8 +43,8 @@ void PatrolPoint::Write(BYTE** cursor) const {
   for (const auto& look : looks) look->Write(cursor);
 }
 
-DWORD PatrolPoint::GetSize() const {
-  return kPatrolPointBaseSize + kLookPointSize * DWORD(looks.size());
+std::uint64_t PatrolPoint::GetSize() const {
+  return kPatrolPointBaseSize + kLookPointSize * std::uint64_t(looks.size());
 }
 
 std::unique_ptr<PatrolPoint> PatrolPoint::Clone() const {
@@ -57,7 +59,7 @@ UnitLogic::UnitLogic()
 UnitLogic::~UnitLogic() = default;
 
 void UnitLogic::Read(const BYTE** cursor, const BYTE* end) {
-  ReadBlockHeader(cursor, end, kUnitLogicBlock);
+  CheckBlock(cursor, end, kUnitLogicBlock);
   ReadByte(cursor, end, 0xBBBC000B, field000B);
   ReadFloat(cursor, end, 0xBBBC000C, alertRadius);
   ReadByte(cursor, end, 0xBBBC0002, field0002);
@@ -95,8 +97,8 @@ void UnitLogic::Write(BYTE** cursor) const {
   for (const auto& point : points) point->Write(cursor);
 }
 
-DWORD UnitLogic::GetSize() const {
-  DWORD size = kUnitLogicBaseSize;
+std::uint64_t UnitLogic::GetSize() const {
+  std::uint64_t size = kUnitLogicBaseSize;
   if (type == kPatrolRoute)
     for (const auto& point : points) size += point->GetSize();
   return size;

@@ -1,6 +1,7 @@
 #pragma once
 // A unit's behaviour record with its patrol route: patrol points, each with its look points.
 // A unit owns exactly five; the mob-editing bar's slot chooses the current one.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -62,7 +63,7 @@ class PatrolPoint : public ObjectParser {
   void Read(const BYTE** cursor, const BYTE* end);
   void Write(BYTE** cursor) const;
   // 28 + 61 for each look point.
-  DWORD GetSize() const;
+  std::uint64_t GetSize() const;
   std::unique_ptr<PatrolPoint> Clone() const;
 
   D3DXVECTOR3 position{0, 0, 0};                  // [0xBBBD0001]
@@ -80,7 +81,7 @@ class UnitLogic : public ObjectParser, public PatrolRoute {
   void Read(const BYTE** cursor, const BYTE* end);
   void Write(BYTE** cursor) const;
   // 130, plus the patrol points' sizes for type 2.
-  DWORD GetSize() const;
+  std::uint64_t GetSize() const;
   // A deep copy of the stored fields and the route; new, invalid caches and no selection.
   std::unique_ptr<UnitLogic> Clone() const;
 

@@ -57,8 +57,8 @@ void WorldObject::Write(BYTE** cursor) const {
   WriteVector(cursor, 0xB00C, grace, strength, tall);
 }
 
-DWORD WorldObject::GetSize() const {
-  DWORD size = 195;
+std::uint64_t WorldObject::GetSize() const {
+  std::uint64_t size = 195;
   for (const CString& bone : bones) size += kHeader + TextLength(bone);
   for (const CString* s :
        {&globalVariable, &model, &name2, &texture1, &texture2, &fieldB00F, &quest})

@@ -3,6 +3,7 @@
 // its model, textures and morph weights, its names and owner, and the figure parts built from its
 // model. Its fields lie last in the kind's block, without a header of their own.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ class WorldObject : public ObjectParser {
   void Read(const BYTE** cursor, const BYTE* end);
   void Write(BYTE** cursor) const;
   // The bytes Write writes: 195 + the bones' 8 + n each + the lengths of the seven strings.
-  DWORD GetSize() const;
+  std::uint64_t GetSize() const;
 
   // "<%s  ID=%d> <X=%.2f Y=%.2f Z=%.2f Height=%.2f>" with the Global Variable, the ID, the
   // position and the ground height; cleared first and cut to the buffer, always terminated.

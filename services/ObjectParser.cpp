@@ -72,15 +72,24 @@ const BYTE* CheckField(const BYTE* field, const BYTE* end, DWORD expected, std::
   return field + kHeader;
 }
 
-}  // namespace
-
-DWORD ObjectParser::CheckBlock(const BYTE** cursor, const BYTE* end, DWORD expected) {
-  // The length is bounded too: below the header's 8 bytes, or past the end, is the block error.
-  std::size_t size = kFromLength;
-  const BYTE* value = CheckField(*cursor, end, expected, size, __LINE__);
+// Checks a header as CheckField does and moves the cursor past it; the length as stored.
+DWORD MoveToValue(const BYTE** cursor, const BYTE* end, DWORD expected, std::size_t valueSize,
+                  int line) {
+  const BYTE* value = CheckField(*cursor, end, expected, valueSize, line);
   const DWORD length = Load32(*cursor + 4);
   *cursor = value;
   return length;
+}
+
+}  // namespace
+
+DWORD ObjectParser::CheckBlock(const BYTE** cursor, const BYTE* end, DWORD expected) {
+  return MoveToValue(cursor, end, expected, 0, __LINE__);
+}
+
+DWORD ObjectParser::CheckSizedBlock(const BYTE** cursor, const BYTE* end, DWORD expected) {
+  // The length is bounded too: below the header's 8 bytes, or past the end, is the block error.
+  return MoveToValue(cursor, end, expected, kFromLength, __LINE__);
 }
 
 BOOL ObjectParser::ExpectBlock(const BYTE** cursor, const BYTE* end, DWORD id) {

@@ -24,8 +24,13 @@ static_assert(sizeof(TaggedField) == 8);
 class ObjectParser {
  public:
   // The throwing check: moves past the header of a field with the expected id and returns its
-  // length. A length below 8, or one that runs past end, is the block error too.
+  // length as stored. Only the header needs to lie before end: the length is not judged, as the
+  // headers whose values follow as bare values, and the nested blocks found by looking ahead,
+  // never use it.
   static DWORD CheckBlock(const BYTE** cursor, const BYTE* end, DWORD expected);
+  // The same check for a block whose length word gives its end: a length below 8, or one that
+  // runs past end, is the block error too.
+  static DWORD CheckSizedBlock(const BYTE** cursor, const BYTE* end, DWORD expected);
   // The non-throwing check of a header: TRUE and past the header, or "Not correct object" shown
   // and FALSE with the cursor unmoved.
   static BOOL ExpectBlock(const BYTE** cursor, const BYTE* end, DWORD id);

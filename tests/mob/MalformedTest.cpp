@@ -2,6 +2,7 @@
 // was, never reading past its data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "mob/Mob.h"
@@ -90,6 +91,43 @@ TEST_F(Malformed, UnitCutAfterItsRecordsIsWhole) {
     EXPECT_EQ(loaded.logics[0]->type, records == 0 ? 0u : 2u);
     EXPECT_EQ(loaded.logics[4]->type, records == 1 ? 2u : 0u);
     if (records < 5) end += lwtest::LogicBlock(unit.logics[records]).size();
+  }
+}
+
+// A unit block that ends 4 to 7 bytes into the header of a record, a patrol point or a look
+// point: the id is there, so the block is read, and its header cut short is the block error.
+TEST_F(Malformed, AHeaderCutAfterItsIdIsTheBlockError) {
+  lwtest::UnitSpec unit;
+  unit.logics[0].type = 2;
+  unit.logics[0].points = {{{1, 2, 3}, {{}}}};
+  const Bytes8 block = lwtest::ObjectBlock(unit);
+  const std::size_t secondRecord =
+      lwtest::HeaderOffset(block, 0xBBBC0000) + lwtest::LogicBlock(unit.logics[0]).size();
+  struct Case {
+    const char* what;
+    std::uint32_t id;
+    std::size_t header;
+  } cases[] = {
+      {"record", 0xBBBC0000, secondRecord},
+      {"patrol point", 0xBBBD0000, lwtest::HeaderOffset(block, 0xBBBD0000)},
+      {"look point", 0xBBBE0000, lwtest::HeaderOffset(block, 0xBBBE0000)},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(lwtest::U32At(block, c.header), c.id);
+    for (std::size_t kept = 4; kept < 8; ++kept) {
+      SCOPED_TRACE(std::string(c.what) + " header cut to " + std::to_string(kept));
+      Bytes8 cut(block.begin(), block.begin() + long(c.header + kept));
+      lwtest::PatchU32At(cut, 4, std::uint32_t(cut.size()));
+      Mob mob(&host);
+      EXPECT_FALSE(LoadInto(mob, {cut}));
+      ExpectRefused(mob, true);
+      char box[128];
+      std::snprintf(box, sizeof box,
+                    "Not correct block of object: 0x%X <-> 0x%X\nFile ObjectParser", c.id, c.id);
+      const std::vector<std::string> texts = BoxTexts();
+      ASSERT_FALSE(texts.empty());
+      EXPECT_EQ(texts[0].rfind(box, 0), 0u) << texts[0];
+    }
   }
 }
 

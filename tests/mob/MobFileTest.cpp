@@ -4,12 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
+#include <utility>
 
 #include "mob/Mob.h"
 #include "mob/MobScript.h"
+#include "platform/d3d/RecordingDevice.h"
 #include "platform/win/File.h"
 #include "tests/mob/MobFixture.h"
 #include "tests/support/FileSizeLimit.h"
@@ -82,6 +87,51 @@ TEST_F(MobFile, NonCanonicalFileIsNormalised) {
   EXPECT_EQ(Saved(mob), lwtest::BuildMobFile(expected));
 }
 
+// Where a length word finds nothing (a header whose values follow bare, a nested block found by
+// looking ahead, a fixed-size field), any value loads, and the save writes the canonical one.
+TEST_F(MobFile, LengthWordsThatFindNoEndLoadWhateverTheyHold) {
+  const MobFileSpec spec = lwtest::OneOfEachKind();
+  const Bytes8 canonical = lwtest::BuildMobFile(spec);
+  // The canonical file's own boxes (its models are missing), and no others.
+  lwtest::Boxes().Clear();
+  Mob first(&host);
+  ASSERT_TRUE(Load(first, canonical));
+  const std::vector<std::string> boxes = BoxTexts();
+  struct Case {
+    const char* what;
+    std::size_t block;  // in the file's order: object, unit, lever, trap, flame, light, ...
+    std::uint32_t id;   // the first header of this id in the block gets the lengths
+    std::vector<std::uint32_t> lengths;
+  } cases[] = {
+      {"look point", 1, 0xBBBE0000, {0, 8, 20, 60, 62, 0xFFFFFFFF}},
+      {"patrol point", 1, 0xBBBD0000, {0, 27, 0xFFFFFFFF}},
+      {"behaviour record", 1, 0xBBBC0000, {0, 129, 0xFFFFFFFF}},
+      {"record type", 1, 0xBBBC0003, {0, 0xFFFFFFFF}},
+      {"lever's bare values", 2, 0xBBAC0006, {0, 0xFFFFFFFF}},
+      {"trap's records", 3, 0xBBAB0003, {0, 0xFFFFFFFF}},
+      {"trap's pairs", 3, 0xBBAB0004, {0, 0xFFFFFFFF}},
+      {"light colour", 5, 0xAA07, {0, 7, 0xFFFFFFFF}},
+      {"morph weights", 0, 0xB00C, {0, 0xFFFFFFFF}},
+      {"bone list", 0, 0xB00D, {0, 0xFFFFFFFF}},
+      {"u32 field", 5, 0xAA05, {0, 0xFFFFFFFF}},
+      {"vector field", 7, 0xDD03, {0, 0xFFFFFFFF}},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t length : c.lengths) {
+      SCOPED_TRACE(std::string(c.what) + " of length " + std::to_string(length));
+      MobFileSpec given = spec;
+      Bytes8& block = given.blocks[c.block];
+      lwtest::PatchU32At(block, lwtest::HeaderOffset(block, c.id) + 4, length);
+      Mob mob(&host);
+      lwtest::Boxes().Clear();
+      ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(given)));
+      EXPECT_EQ(BoxTexts(), boxes);
+      EXPECT_EQ(mob.GetObjectMap().size(), 8u);
+      EXPECT_EQ(Saved(mob), canonical);
+    }
+  }
+}
+
 TEST_F(MobFile, OtherFormatKindHasFiveSectionsAndKeepsItsKind) {
   MobFileSpec spec = lwtest::OneOfEachKind();
   spec.formatKind = 0x1234;
@@ -149,6 +199,9 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
     return b;
   };
   const std::size_t diplomacy = second + U32At(good, second + 4);
+  // Where sections 4 to 8 begin, each after the one before.
+  std::size_t section[9] = {0, 0, 0, diplomacy};
+  for (int i = 4; i <= 8; ++i) section[i] = section[i - 1] + U32At(good, section[i - 1] + 4);
   Bytes8 garbageNine = good;
   lwtest::PatchU32At(garbageNine, U32At(good, 4), 0x31415927);
   const Case cases[] = {
@@ -160,6 +213,11 @@ TEST_F(MobFile, WrongFilesFailWithTheirBoxesAndKeepTheOpenSet) {
       {"section length below 8", patched(20, 7), {"Wrong mob  level.mob"}},
       {"section past the end", patched(20, 0x7FFFFFFF), {"Wrong mob  level.mob"}},
       {"diplomacy of another id", patched(diplomacy, 0xDDDDDDD2), {"Wrong mob  level.mob"}},
+      {"section 4 of another id", patched(section[4], 0x0000ABD1), {"Wrong mob  level.mob"}},
+      {"section 5 of another id", patched(section[5], 0x00001E01), {"Wrong mob  level.mob"}},
+      {"section 6 of another id", patched(section[6], 0x0000E001), {"Wrong mob  level.mob"}},
+      {"section 7 of another id", patched(section[7], 0x0000F001), {"Wrong mob  level.mob"}},
+      {"objects section of another id", patched(section[8], 0x0000B001), {"Wrong mob  level.mob"}},
       {"section 9 of another id", garbageNine, {"Wrong mob  level.mob"}},
       {"file ends after the header",
        Bytes8(good.begin(), good.begin() + 16),
@@ -284,6 +342,148 @@ TEST_F(MobFile, SaveReplacesTheFileAndNeverDestroysIt) {
   EXPECT_EQ(st.st_ino, inode);
   EXPECT_EQ(FilesIn(dir), 1u);
   ::chmod(path.c_str(), 0640);
+}
+
+// Makes a unit's block gigabytes large without the memory: its five records become one record
+// of type 2 whose patrol points are one point of 10000 look points, held `copies` times. The
+// destructor puts the unit back, so each object is deleted once.
+class InflatedUnit {
+ public:
+  static constexpr std::size_t kLooks = 10000;
+  InflatedUnit(MobUnit& unit, std::size_t copies) : m_unit(unit) {
+    UnitLogic& record = *unit.logics[0];
+    m_type = std::exchange(record.type, DWORD(kPatrolRoute));
+    m_points = std::exchange(record.points, {});
+    auto point = std::make_unique<PatrolPoint>();
+    for (std::size_t i = 0; i < kLooks; ++i) point->looks.push_back(std::make_unique<LookPoint>());
+    record.points.push_back(std::move(point));
+    for (std::size_t i = 1; i < copies; ++i) record.points.emplace_back(record.points[0].get());
+    for (std::size_t i = 1; i < unit.logics.size(); ++i) {
+      m_logics[i] = std::move(unit.logics[i]);
+      unit.logics[i].reset(unit.logics[0].get());
+    }
+  }
+  ~InflatedUnit() {
+    for (std::size_t i = 1; i < m_unit.logics.size(); ++i) {
+      (void)m_unit.logics[i].release();
+      m_unit.logics[i] = std::move(m_logics[i]);
+    }
+    UnitLogic& record = *m_unit.logics[0];
+    for (std::size_t i = 1; i < record.points.size(); ++i) (void)record.points[i].release();
+    record.points = std::move(m_points);
+    record.type = m_type;
+  }
+  InflatedUnit(const InflatedUnit&) = delete;
+  InflatedUnit& operator=(const InflatedUnit&) = delete;
+  // The size of each of the five records.
+  static std::uint64_t RecordSize(std::size_t copies) {
+    return 130 + std::uint64_t(copies) * (28 + 61 * kLooks);
+  }
+
+ private:
+  MobUnit& m_unit;
+  DWORD m_type;
+  std::vector<std::unique_ptr<PatrolPoint>> m_points;
+  std::array<std::unique_ptr<UnitLogic>, MobUnit::kLogicCount> m_logics;
+};
+
+// Sizes are counted without wrapping: an object whose block, or a set whose objects section, is
+// larger than a 32-bit length word holds is not saved, with a box, and the file stays as it was.
+TEST_F(MobFile, BlocksTooLargeForTheirLengthWordAreNotSaved) {
+  struct Case {
+    const char* what;
+    std::vector<DWORD> units;  // inflated
+    std::size_t copies;
+    std::string box;
+  } cases[] = {
+      // Five records of 915 MB: 4.58 GB, which a 32-bit sum takes for 280 MB.
+      {"a unit's block", {2}, 1500, "Object too large to save, ID 2"},
+      // Two blocks of 2.44 GB that fit each: the section would be 4.88 GB.
+      {"the objects section", {2, 9}, 800, "Object file too large to save level.mob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MobFileSpec spec = lwtest::OneOfEachKind();
+    lwtest::UnitSpec second;
+    second.world.id = 9;
+    spec.blocks.push_back(lwtest::ObjectBlock(second));
+    const Bytes8 file = lwtest::BuildMobFile(spec);
+    const std::string path = dir + "/level.mob";
+    lwtest::WriteBytes(path, file);
+    Mob mob(&host);
+    ASSERT_TRUE(Load(mob, file));
+    std::vector<std::unique_ptr<InflatedUnit>> inflated;
+    for (DWORD id : c.units) {
+      MobUnit& unit = *mob.GetEntry(id)->AsUnit();
+      std::uint64_t expected = unit.GetSize();
+      for (const auto& logic : unit.logics) expected -= logic->GetSize();
+      expected += 5 * InflatedUnit::RecordSize(c.copies);
+      inflated.push_back(std::make_unique<InflatedUnit>(unit, c.copies));
+      EXPECT_EQ(unit.GetSize(), expected);
+    }
+    lwtest::Boxes().Clear();
+    EXPECT_FALSE(mob.Save(path.c_str()));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+    EXPECT_EQ(lwtest::ReadBytes(path), file);
+    EXPECT_EQ(FilesIn(dir), 1u);
+    if (c.units.size() == 1) {
+      // Nor is it copied or written as a single object.
+      lwtest::Boxes().Clear();
+      std::vector<BYTE> block;
+      EXPECT_FALSE(mob.BuildObjectBlock(c.units[0], block));
+      EXPECT_TRUE(block.empty());
+      EXPECT_EQ(BoxTexts(), std::vector<std::string>{c.box});
+      CByteArray array;
+      EXPECT_THROW(mob.GetEntry(c.units[0])->AsUnit()->Write(array), CInvalidArgException);
+      EXPECT_TRUE(array.IsEmpty());
+    }
+    inflated.clear();
+    EXPECT_EQ(Saved(mob), file);
+  }
+}
+
+// The 32 player labels: the numbers 0 to 31 in 8-point Arial, neither bold nor italic.
+TEST_F(MobFile, PlayerLabelsAreTheNumbersInTheirFont) {
+  auto recorder = std::make_shared<D3DRecorder>();
+  host.device = CreateRecordingDevice(recorder);
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(MobFileSpec())));
+  // The vertices of a label's mesh (position and normal each), and those of a label made here.
+  auto vertices = [](const CText3D& label) {
+    std::vector<float> out;
+    ID3DXMesh* mesh = label.GetMesh();
+    if (mesh == nullptr) return out;
+    IDirect3DVertexBuffer9* buffer = nullptr;
+    if (FAILED(mesh->GetVertexBuffer(&buffer))) return out;
+    void* data = nullptr;
+    out.resize(std::size_t(mesh->GetNumVertices()) * 6);
+    if (SUCCEEDED(buffer->Lock(0, 0, &data, 0))) {
+      std::memcpy(out.data(), data, out.size() * sizeof(float));
+      buffer->Unlock();
+    }
+    buffer->Release();
+    return out;
+  };
+  auto made = [&](const char* text, int points, int bold, int italic, const char* face) {
+    CText3D label;
+    EXPECT_EQ(label.Create(host.device, text, points, bold, italic, face), S_OK);
+    return vertices(label);
+  };
+  for (int player : {0, 7, 31}) {
+    SCOPED_TRACE(player);
+    ASSERT_NE(mob.GetLabel(player), nullptr);
+    const std::vector<float> label = vertices(*mob.GetLabel(player));
+    const std::string text = std::to_string(player);
+    ASSERT_FALSE(label.empty());
+    EXPECT_EQ(label, made(text.c_str(), 8, 0, 0, "Arial"));
+    // What any other text, face or weight would give instead.
+    EXPECT_NE(label, made(std::to_string(player + 1).c_str(), 8, 0, 0, "Arial"));
+    EXPECT_NE(label, made(text.c_str(), 8, 1, 0, "Arial"));
+    EXPECT_NE(label, made(text.c_str(), 8, 0, 1, "Arial"));
+    EXPECT_NE(label, made(text.c_str(), 8, 0, 0, "Courier New"));
+  }
+  EXPECT_EQ(mob.GetLabel(32), nullptr);
+  host.device->Release();
 }
 
 TEST_F(MobFile, ShortDiplomacySectionLoadsAndComesBack) {

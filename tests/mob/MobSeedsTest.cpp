@@ -29,6 +29,15 @@ TEST(MobFuzzSeeds, WrittenOnRequest) {
   unit.logics[0].points = {{{1, 2, 3}, {{}, {}}}};
   units.blocks = {lwtest::ObjectBlock(unit), lwtest::ObjectBlock(unit)};
   lwtest::WriteBytes((dir / "short-unit").string(), lwtest::BuildMobFile(units));
+
+  // Length words that no reader uses, set to other values: they load and are saved canonical.
+  lwtest::MobFileSpec lengths = lwtest::OneOfEachKind();
+  lwtest::Bytes8& route = lengths.blocks[1];
+  lwtest::PatchU32At(route, lwtest::HeaderOffset(route, 0xBBBE0000) + 4, 20);
+  lwtest::PatchU32At(route, lwtest::HeaderOffset(route, 0xBBBC0000) + 4, 0);
+  lwtest::Bytes8& light = lengths.blocks[5];
+  lwtest::PatchU32At(light, lwtest::HeaderOffset(light, 0xAA07) + 4, 0);
+  lwtest::WriteBytes((dir / "odd-lengths").string(), lwtest::BuildMobFile(lengths));
 }
 
 }  // namespace

@@ -32,6 +32,15 @@ class Models : public lwtest::MobTest {
     EXPECT_TRUE(Load(mob, lwtest::BuildMobFile(spec)));
     return *mob.GetEntry(1)->GetWorldObject();
   }
+  // A 4 x 4 texture page of 32-bit pixels with alpha.
+  static Bytes8 TexturePage(const Bytes8& pixels) {
+    lwtest::MmpSpec page;
+    page.alpha = 0xFF000000;
+    page.red = 0x00FF0000;
+    page.green = 0x0000FF00;
+    page.blue = 0x000000FF;
+    return lwtest::BuildMmp(page, pixels);
+  }
   static std::vector<std::string> Names(const WorldObject& world) {
     std::vector<std::string> names;
     for (const auto& part : world.parts) names.push_back(part->GetPartName());
@@ -97,16 +106,24 @@ TEST_F(Models, LegHeightOfUnits) {
   lwtest::FigureSpec empty = lwtest::QuadFigure();
   empty.indices = {0};
   empty.boxMax = lwtest::SameVariants({0, 0, 0.5f});
+  // Tops of their own for the other two legs, so that each name's share shows.
+  lwtest::FigureSpec quarter = lwtest::QuadFigure();
+  quarter.boxMax = lwtest::SameVariants({1, 1, 0.25f});
+  lwtest::FigureSpec eighth = lwtest::QuadFigure();
+  eighth.boxMax = lwtest::SameVariants({1, 1, 0.125f});
   UseFigures(lwtest::ModelMembers("orc", {},
                                   {{"bd", tallFigure},
                                    {"ll1", lwtest::BuildFigure(empty)},
+                                   {"ll2", lwtest::BuildFigure(quarter)},
+                                   {"ll3", lwtest::BuildFigure(eighth)},
                                    {"bd02"},
                                    {"ll4", tallFigure},
                                    {"noofs", tallFigure, {}}}));
   Mob mob(&host);
-  const WorldObject& unit = LoadOne(mob, "orc", {"bd", "ll1", "bd02", "ll4", "noofs"}, true);
-  EXPECT_EQ(Names(unit), (std::vector<std::string>{"bd", "ll1", "bd02", "ll4", "noofs"}));
-  EXPECT_FLOAT_EQ(unit.legHeight, 2.5f + 0.5f + 1.2f);
+  const std::vector<std::string> all = {"bd", "ll1", "ll2", "ll3", "bd02", "ll4", "noofs"};
+  const WorldObject& unit = LoadOne(mob, "orc", all, true);
+  EXPECT_EQ(Names(unit), all);
+  EXPECT_FLOAT_EQ(unit.legHeight, 2.5f + 0.5f + 0.25f + 0.125f + 1.2f);
   EXPECT_EQ(unit.GetPartOffset("noofs"), D3DXVECTOR3(0, 0, 0));
   Mob other(&host);
   EXPECT_EQ(LoadOne(other, "orc", {"ll4"}, true).legHeight, 0.0f);
@@ -161,15 +178,40 @@ TEST_F(Models, ObjectsWithoutTheirModelAreKept) {
   EXPECT_EQ(BoxTexts().size(), 4u);
 }
 
+// A texture page that does not convert, or whose image makes no texture, keeps its name with a
+// null texture: the object draws without it, and later loads of the name do not try again.
+TEST_F(Models, ATextureThatFailsKeepsANullEntry) {
+  auto recorder = std::make_shared<D3DRecorder>();
+  host.device = CreateRecordingDevice(recorder);
+  const Bytes8 good = TexturePage(Bytes8(4 * 4 * 4, 0x80));
+  const Bytes8 noPixels = TexturePage({});
+  const Bytes8 shortHeader(good.begin(), good.begin() + 40);
+  UseTextures({{"short.mmp", shortHeader}, {"nopixels.mmp", noPixels}});
+  Mob mob(&host);
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(lwtest::MobFileSpec())));
+  for (const char* name : {"short", "nopixels"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(mob.LoadTexture(name));
+    EXPECT_EQ(mob.FindTexture(name), nullptr);
+  }
+  EXPECT_TRUE(BoxTexts().empty());
+  // The next object file, with archives in which both pages are good: still no texture.
+  UseTextures({{"short.mmp", good}, {"nopixels.mmp", good}, {"fresh.mmp", good}});
+  ASSERT_TRUE(Load(mob, lwtest::BuildMobFile(lwtest::MobFileSpec())));
+  for (const char* name : {"Short", "nopixels"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(mob.LoadTexture(name));
+    EXPECT_EQ(mob.FindTexture(name), nullptr);
+  }
+  EXPECT_TRUE(mob.LoadTexture("fresh"));
+  EXPECT_NE(mob.FindTexture("fresh"), nullptr);
+  host.device->Release();
+}
+
 TEST_F(Models, TexturesAndMarkersComeFromTheArchives) {
   auto recorder = std::make_shared<D3DRecorder>();
   host.device = CreateRecordingDevice(recorder);
-  lwtest::MmpSpec page;
-  page.alpha = 0xFF000000;
-  page.red = 0x00FF0000;
-  page.green = 0x0000FF00;
-  page.blue = 0x000000FF;
-  const Bytes8 image = lwtest::BuildMmp(page, Bytes8(64, 0x80));
+  const Bytes8 image = TexturePage(Bytes8(64, 0x80));
   UseTextures({{"stun.mmp", image}, {"wood.mmp", image}});
   UseFigures({{"initqu52item.fig", lwtest::BuildFigure(lwtest::QuadFigure(false))}});
   Mob mob(&host);

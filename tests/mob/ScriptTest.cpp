@@ -91,8 +91,9 @@ TEST_F(Script, UnscramblingTheStoredSectionGivesTheText) {
   ImportedSection(mob, "say hello\r\n");
   const CByteArray& section = mob.GetScriptSection();
   ASSERT_EQ(section.GetSize(), 12 + 10);
-  std::vector<BYTE> text(section.GetData() + 12, section.GetData() + section.GetSize());
-  ScrambleScript(text.data(), DWORD(text.size()), U32At(Bytes8(section.begin(), section.end()), 8));
+  // Unscrambled by the tests' own scrambler, so a key stream other than the format's fails here.
+  Bytes8 text(section.GetData() + 12, section.GetData() + section.GetSize());
+  lwtest::Scramble(text, U32At(Bytes8(section.begin(), section.end()), 8));
   EXPECT_EQ(std::string(text.begin(), text.end()), "say hello\n");
 }
 

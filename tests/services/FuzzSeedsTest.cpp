@@ -35,9 +35,10 @@ TEST(FuzzSeeds, WrittenOnRequest) {
     write(target, "empty", empty);
   }
 
-  // Tagged fields: a script byte count and reader choices, then a block of every field kind.
+  // Tagged fields: a script byte count and reader choices, then a block of every field kind
+  // (its header checked with its length).
   lwtest::ByteBuilder fields;
-  fields.U8(12).U8(0).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).U8(8).U8(9).U8(0).U8(10).U8(11);
+  fields.U8(12).U8(12).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).U8(8).U8(9).U8(0).U8(10).U8(11);
   fields.U32(0xB001).U32(8 + 9 + 12 + 12 + 20 + 24 + 11 + 10 + 31 + 20);
   fields.U32(1).U32(9).U8(7);
   fields.U32(2).U32(12).U32(0xB002);

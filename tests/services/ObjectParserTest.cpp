@@ -209,14 +209,19 @@ TEST(ObjectParser, TruncatedFieldsThrowTheBlockError) {
     ObjectParser::ReadStringList(c, e, 7, l);
   };
   const Read checkBlock = [&](const BYTE** c, const BYTE* e) { ObjectParser::CheckBlock(c, e, 7); };
+  const Read checkSized = [&](const BYTE** c, const BYTE* e) {
+    ObjectParser::CheckSizedBlock(c, e, 7);
+  };
   const Read readRaw = [&](const BYTE** c, const BYTE* e) { ObjectParser::ReadRawU32(c, e, u); };
   const Read readRawFloat = [&](const BYTE** c, const BYTE* e) {
     ObjectParser::ReadRawFloat(c, e, f);
   };
   const Case cases[] = {
       {"no bytes", {}, checkBlock, 0},
-      {"block length below its header", ByteBuilder().U32(7).U32(4).U32(0), checkBlock, 7},
-      {"block running past the data", ByteBuilder().U32(7).U32(16).U32(0), checkBlock, 7},
+      {"header without its length", ByteBuilder().U32(7).U16(8), checkBlock, 7},
+      {"sized block without its length", ByteBuilder().U32(7).U16(8), checkSized, 7},
+      {"block length below its header", ByteBuilder().U32(7).U32(4).U32(0), checkSized, 7},
+      {"block running past the data", ByteBuilder().U32(7).U32(16).U32(0), checkSized, 7},
       {"three bytes of an id", {7, 0, 0}, readByte, 0},
       {"id without length", ByteBuilder().U32(7).U16(9), readByte, 7},
       {"byte field without its value", ByteBuilder().U32(7).U32(9), readByte, 7},
@@ -275,6 +280,29 @@ TEST(ObjectParser, FixedSizeReadersIgnoreTheLengthWord) {
   EXPECT_EQ(p, data.data() + 12);
   EXPECT_EQ(ObjectParser::ReadByte(&p, end, 3, b), 1);
   EXPECT_EQ(p, end);
+}
+
+TEST(ObjectParser, OnlyASizedBlockJudgesItsLengthWord) {
+  // A header whose bare values follow: any length word is taken as stored and the cursor moves
+  // past the 8 bytes. A block whose length gives its end must hold at least its header and end
+  // inside the data.
+  for (DWORD length : {0u, 7u, 8u, 12u, 13u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(length);
+    const Bytes data = ByteBuilder().U32(7).U32(length).U32(5);
+    const BYTE* end = data.data() + data.size();
+    const BYTE* p = data.data();
+    DWORD u = 0;
+    EXPECT_EQ(ObjectParser::CheckBlock(&p, end, 7), length);
+    EXPECT_EQ(ObjectParser::ReadRawU32(&p, end, u), 5u);
+    p = data.data();
+    if (length >= 8 && length <= data.size()) {
+      EXPECT_EQ(ObjectParser::CheckSizedBlock(&p, end, 7), length);
+      EXPECT_EQ(p, data.data() + 8);
+    } else {
+      EXPECT_EQ(BlockError([&] { ObjectParser::CheckSizedBlock(&p, end, 7); }),
+                "Not correct block of object: 0x7 <-> 0x7");
+    }
+  }
 }
 
 TEST(ObjectParser, ExpectBlockShowsNotCorrectObjectAndKeepsTheCursor) {

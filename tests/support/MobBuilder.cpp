@@ -1,5 +1,7 @@
 #include "tests/support/MobBuilder.h"
 
+#include <gtest/gtest.h>
+
 namespace lwtest {
 
 namespace {
@@ -58,6 +60,13 @@ void FieldStringList(ByteBuilder& b, std::uint32_t id, const std::vector<std::st
   for (const std::string& s : list) length += std::uint32_t(8 + s.size());
   b.U32(id).U32(length).U32(std::uint32_t(list.size()));
   for (const std::string& s : list) FieldString(b, id, s);
+}
+
+std::size_t HeaderOffset(const Bytes8& bytes, std::uint32_t id) {
+  for (std::size_t at = 0; at + 8 <= bytes.size(); ++at)
+    if (U32At(bytes, at) == id) return at;
+  ADD_FAILURE() << "no header of id " << std::hex << id;
+  return 0;
 }
 
 Bytes8 LookBlock(const LookSpec& l) {

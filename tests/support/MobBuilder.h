@@ -148,6 +148,10 @@ Bytes8 ObjectBlock(const ParticleSpec& s);
 Bytes8 LogicBlock(const LogicSpec& s);
 Bytes8 LookBlock(const LookSpec& s);
 
+// The offset of the first field or block header of an id in built bytes (its u32 at any byte);
+// the test fails when there is none.
+std::size_t HeaderOffset(const Bytes8& bytes, std::uint32_t id);
+
 // A section: id, length (header included), payload.
 Bytes8 Section(std::uint32_t id, const Bytes8& payload);
 // The C runtime's rand() scrambling, in place.
