@@ -8,21 +8,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/DlgMassChange.h"
 
 namespace {
 
-using Step = std::function<void(CDialog&)>;
-
-int RunWith(CDialog& dialog, const std::vector<Step>& steps) {
-  auto previous = CDialog::SetModalRunner([&](CDialog& d) {
-    for (const Step& step : steps) step(d);
-  });
-  const int result = dialog.DoModal();
-  CDialog::SetModalRunner(previous);
-  return result;
-}
 
 bool Enabled(CDialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
@@ -36,7 +27,7 @@ TEST(DlgMassChange, CheckBoxesEnableTheirFields) {
   for (const auto& row : rows) allFields.insert(allFields.end(), row.second.begin(), row.second.end());
 
   CDlgMassChange dialog;
-  RunWith(dialog, {[&](CDialog& d) {
+  lwtest::RunScripted(dialog, {[&](CDialog& d) {
     for (int id : allFields) EXPECT_FALSE(Enabled(d, id)) << id;
     for (const auto& [check, fields] : rows) {
       SCOPED_TRACE(check);

@@ -17,6 +17,7 @@
 #include "platform/win/CString.h"
 #include "services/IndexesResource.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
 #include "tests/support/MmpBuilder.h"
@@ -161,7 +162,7 @@ void ExpectLevel(Mob& mob, const Level& expected, const char* where) {
   }
 }
 
-using Step = std::function<void(CDialog&)>;
+using Step = lwtest::DialogStep;
 
 Step Source(const std::string& text) {
   return [text](CDialog& d) {
@@ -251,11 +252,7 @@ class MassChangeRun : public testing::Test {
     CDlgMassChange dialog;
     dialog.SetMob(&mob);
     dialog.SetHost(&m_host);
-    auto previous = CDialog::SetModalRunner([&](CDialog& d) {
-      for (const Step& step : c.steps) step(d);
-    });
-    dialog.DoModal();
-    CDialog::SetModalRunner(previous);
+    lwtest::RunScripted(dialog, c.steps);
 
     ASSERT_EQ(lwtest::Boxes().Boxes().size(), c.questionStarts.size());
     for (std::size_t i = 0; i < c.questionStarts.size(); ++i) {
