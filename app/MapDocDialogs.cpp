@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/MapDoc.h"
+#include "app/MapDocObjects.h"
 #include "mob/Mob.h"
 #include "platform/win/Array.h"
 #include "ui/DlgDiplomacy.h"
@@ -13,7 +14,10 @@ namespace {
 class DocumentMassChangeHost : public MassChangeHost {
  public:
   explicit DocumentMassChangeHost(CMapDoc& document) : m_document(document) {}
-  BOOL IsNameInScript(const std::string& name) override { return m_document.IsNameInScript(CString(name)); }
+  ScriptNameSearch ReadScript() override {
+    Mob* mob = m_document.GetMob();
+    return ScriptNameSearch(mob != nullptr ? ScriptTextOf(mob->GetScriptSection()) : std::nullopt);
+  }
   void FillObjectTree(Mob& mob) override { m_document.FillObjectTree(mob); }
   void RenderView() override { m_document.RenderView(); }
 
