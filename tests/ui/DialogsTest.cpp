@@ -84,9 +84,9 @@ TEST(DlgNewTerrain, RefusesWhatCannotBeAMap) {
     lwtest::Boxes().Clear();
     CDlgNewTerrain dialog;
     bool stillOpen = false;
-    const int result =
-        RunScripted(dialog, {Type(c.field, c.text), Click(IDOK), [&](CDialog&) { stillOpen = true; },
-                         Type(1095, "fine"), Type(1096, "2"), Type(1097, "3"), Click(IDOK)});
+    const int result = RunScripted(
+        dialog, {Type(c.field, c.text), Click(IDOK), [&](CDialog&) { stillOpen = true; },
+                 Type(1095, "fine"), Type(1096, "2"), Type(1097, "3"), Click(IDOK)});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.m_name, "fine");
@@ -103,7 +103,7 @@ TEST(DlgNewTerrain, NotANumberIsRefusedByTheExchange) {
   CDlgNewTerrain dialog;
   bool stillOpen = false;
   const int result = RunScripted(dialog, {Type(1096, "four"), Click(IDOK),
-                                      [&](CDialog&) { stillOpen = true; }, Click(IDCANCEL)});
+                                          [&](CDialog&) { stillOpen = true; }, Click(IDCANCEL)});
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(lwtest::Boxes().Boxes().size(), 1u);

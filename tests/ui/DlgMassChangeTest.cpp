@@ -14,7 +14,6 @@
 
 namespace {
 
-
 bool Enabled(CDialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
 // Ticking a box enables exactly the fields of its row; clearing it disables them again. Any
@@ -28,25 +27,26 @@ TEST(DlgMassChange, CheckBoxesEnableTheirFields) {
 
   CDlgMassChange dialog;
   lwtest::RunScripted(dialog, {[&](CDialog& d) {
-    for (int id : allFields) EXPECT_FALSE(Enabled(d, id)) << id;
-    for (const auto& [check, fields] : rows) {
-      SCOPED_TRACE(check);
-      d.GetDlgItemAs<CButton>(check)->Click();
-      for (int id : allFields) {
-        const bool inRow = std::find(fields.begin(), fields.end(), id) != fields.end();
-        EXPECT_EQ(Enabled(d, id), inRow) << id;
-      }
-      d.GetDlgItemAs<CButton>(check)->Click();
-      for (int id : fields) EXPECT_FALSE(Enabled(d, id)) << id;
-    }
-    d.GetDlgItem(3)->EnableWindow(FALSE);
-    d.GetDlgItemAs<CButton>(1133)->Click();
-    EXPECT_TRUE(Enabled(d, 3)) << "a tick makes Apply available";
-    d.GetDlgItem(3)->EnableWindow(FALSE);
-    d.GetDlgItem(1095)->SetWindowText("orc");
-    EXPECT_TRUE(Enabled(d, 3)) << "so does a change of a field";
-    d.GetDlgItemAs<CButton>(IDCANCEL)->Click();
-  }});
+                        for (int id : allFields) EXPECT_FALSE(Enabled(d, id)) << id;
+                        for (const auto& [check, fields] : rows) {
+                          SCOPED_TRACE(check);
+                          d.GetDlgItemAs<CButton>(check)->Click();
+                          for (int id : allFields) {
+                            const bool inRow =
+                                std::find(fields.begin(), fields.end(), id) != fields.end();
+                            EXPECT_EQ(Enabled(d, id), inRow) << id;
+                          }
+                          d.GetDlgItemAs<CButton>(check)->Click();
+                          for (int id : fields) EXPECT_FALSE(Enabled(d, id)) << id;
+                        }
+                        d.GetDlgItem(3)->EnableWindow(FALSE);
+                        d.GetDlgItemAs<CButton>(1133)->Click();
+                        EXPECT_TRUE(Enabled(d, 3)) << "a tick makes Apply available";
+                        d.GetDlgItem(3)->EnableWindow(FALSE);
+                        d.GetDlgItem(1095)->SetWindowText("orc");
+                        EXPECT_TRUE(Enabled(d, 3)) << "so does a change of a field";
+                        d.GetDlgItemAs<CButton>(IDCANCEL)->Click();
+                      }});
 }
 
 TEST(DlgMassChange, RandomBetweenStaysInsideItsBounds) {

@@ -30,7 +30,7 @@ namespace {
 using lwtest::Bytes8;
 
 constexpr DWORD kGuard = 1000000000;  // the highest ID of the level's own units
-constexpr DWORD kNpc = 1000000001;     // the game's own
+constexpr DWORD kNpc = 1000000001;    // the game's own
 
 // The script search, the tree and the view as the dialog sees them.
 class FakeMassChangeHost : public MassChangeHost {
@@ -178,7 +178,8 @@ void ExpectBoundsFollowFigures(Mob& mob) {
     figure.SetFromParts(w->parts);
     for (int i = 0; i < 8; ++i) {
       const D3DXVECTOR3 &got = w->bounds->GetCorners()[i], &want = figure.GetCorners()[i];
-      EXPECT_EQ(std::vector<float>({got.x, got.y, got.z}), std::vector<float>({want.x, want.y, want.z}))
+      EXPECT_EQ(std::vector<float>({got.x, got.y, got.z}),
+                std::vector<float>({want.x, want.y, want.z}))
           << "corner " << i;
     }
   }
@@ -388,10 +389,12 @@ TEST_F(MassChangeRun, Cases) {
        {globalOnly, TickType(kIdsCheck, kIdBase, "999999999"), kApply}, {}, {},
        [](Level& l) { Rekey(l, {{5, 999999999}}); }, 999999999},
       {"a base of 1000000000 is taken: it starts the counter, which has no ID left to give",
-       {globalOnly, TickType(kIdsCheck, kIdBase, "1000000000"), kApply, Type(kIdBase, "100"), kApply},
+       {globalOnly, TickType(kIdsCheck, kIdBase, "1000000000"), kApply, Type(kIdBase, "100"),
+        kApply},
        {}, {}, nullptr, 30, 2, 2},
       {"a base above 1000000000 is none: the next base starts the counter",
-       {globalOnly, TickType(kIdsCheck, kIdBase, "1000000001"), kApply, Type(kIdBase, "100"), kApply},
+       {globalOnly, TickType(kIdsCheck, kIdBase, "1000000001"), kApply, Type(kIdBase, "100"),
+        kApply},
        {}, {},
        [](Level& l) {
          Rekey(l, {{5, 100}, {9, 101}, {12, 102}, {20, 103}, {30, 104}, {kGuard, 105}});
@@ -414,7 +417,8 @@ TEST_F(MassChangeRun, Cases) {
        {Source("orc"), TickType(kIdsCheck, kIdBase, "8"), kApply}, {IDNO}, {kQuestion2},
        [](Level& l) { Rekey(l, {{5, 8}, {12, 10}, {20, 11}, {30, 12}, {kGuard, 13}}); }},
       {"Cancel keeps the IDs given before it; the objects after it keep theirs",
-       {Source("orc"), TickType(kPlayerCheck, kPlayer, "7"), TickType(kIdsCheck, kIdBase, "9"), kApply},
+       {Source("orc"), TickType(kPlayerCheck, kPlayer, "7"), TickType(kIdsCheck, kIdBase, "9"),
+        kApply},
        {IDCANCEL}, {kQuestion2},
        [](Level& l) {
          l[5].player = 7;
@@ -498,12 +502,12 @@ TEST_F(MassChangeRun, SourceListFollowsRenumbering) {
       picked.push_back(fields);
     };
   };
+  const Step readData = [&](CDialog& d) {
+    auto* combo = d.GetDlgItemAs<CComboBox>(CDlgMassChange::kSource);
+    for (int i = 0; i < combo->GetCount(); ++i) data.push_back(combo->GetItemData(i));
+  };
   lwtest::RunScripted(dialog, {TickType(1133, 1095, "x"), TickType(1139, 1138, "2"), kApply,
-                               [&](CDialog& d) {
-                                 auto* combo = d.GetDlgItemAs<CComboBox>(CDlgMassChange::kSource);
-                                 for (int i = 0; i < combo->GetCount(); ++i) data.push_back(combo->GetItemData(i));
-                               },
-                               pick("barrel"), pick("orc")});
+                               readData, pick("barrel"), pick("orc")});
   EXPECT_EQ(data, (std::vector<CComboBox::DWORD_PTR>{2, 4, 8}));
   EXPECT_EQ(picked, (std::vector<std::vector<std::string>>{{"barrel", "barrelmod", "skin", "2"},
                                                           {"orc", "orcmod", "skin", "2"}}));
