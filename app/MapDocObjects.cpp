@@ -262,12 +262,7 @@ void CMapDoc::OnScriptEdit() {
 }
 
 BOOL CMapDoc::IsNameInScript(const CString& name) {
-  const std::optional<std::string> text = ScriptTextOf(m_mob->GetScriptSection());
-  if (!text) return FALSE;
-  CString lowerText(*text), lowerName(name);
-  lowerText.MakeLower();
-  lowerName.MakeLower();
-  return lowerText.Find(lowerName) >= 0 ? TRUE : FALSE;
+  return ScriptNameSearch(ScriptTextOf(m_mob->GetScriptSection())).Contains(name) ? TRUE : FALSE;
 }
 
 void CMapDoc::OnEditUndo() {

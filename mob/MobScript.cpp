@@ -13,3 +13,13 @@ CString ScriptFileName(const CString& objectFileTitle) {
   const CString stem = dot < 0 ? objectFileTitle : objectFileTitle.Left(dot);
   return CString("c:\\") + stem + "_script.txt";
 }
+
+ScriptNameSearch::ScriptNameSearch(const std::optional<std::string>& text) {
+  if (text) m_lowerText = CString(*text).MakeLower();
+}
+
+bool ScriptNameSearch::Contains(const CString& name) const {
+  if (!m_lowerText) return false;
+  CString lowerName(name);
+  return m_lowerText->Find(lowerName.MakeLower()) >= 0;
+}

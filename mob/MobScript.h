@@ -2,6 +2,8 @@
 // The level script of an object file: scrambled with the C runtime's rand() sequence from a seed
 // stored in its section, and edited as a text file in the per-user private folder.
 #include <cstddef>
+#include <optional>
+#include <string>
 
 #include "platform/win/CString.h"
 #include "platform/win/Types.h"
@@ -14,3 +16,15 @@ void ScrambleScript(BYTE* buffer, DWORD length, DWORD seed);
 
 // "c:\" + the title up to its last '.' (the whole title when it has none) + "_script.txt".
 CString ScriptFileName(const CString& objectFileTitle);
+
+// Names looked up in a level script's text, letter case ignored. The text is lower-cased once,
+// so that a run over many objects reads the script only once. Without a text no name is found;
+// an empty name occurs in any text.
+class ScriptNameSearch {
+ public:
+  explicit ScriptNameSearch(const std::optional<std::string>& text);
+  bool Contains(const CString& name) const;
+
+ private:
+  std::optional<CString> m_lowerText;
+};

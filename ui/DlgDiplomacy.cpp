@@ -150,11 +150,21 @@ LRESULT CDlgDiplomacy::OnClickList(NMHDR* header) {
     auto* mirror = GetDlgItemAs<CButton>(kMirror);
     if (mirror != nullptr && mirror->GetCheck() == BST_CHECKED) SetState(player, row, state);
   }
-  m_list->RedrawWindow();
+  // The clicked cell and the one across the diagonal show their states at once.
+  RedrawCell(row, column);
+  RedrawCell(player, row + 1);
   return 0;
 }
 
-LRESULT CDlgDiplomacy::OnItemChangedList(NMHDR*) {
-  m_list->RedrawWindow();
+LRESULT CDlgDiplomacy::OnItemChangedList(NMHDR* header) {
+  RECT rect;
+  const int row = reinterpret_cast<NMLISTVIEW*>(header)->iItem;
+  if (m_list->GetItemRect(row, &rect, LVIR_LABEL)) m_list->RedrawWindow(&rect);
   return 0;
+}
+
+void CDlgDiplomacy::RedrawCell(int row, int column) {
+  RECT rect;
+  if (row >= 0 && row < kPlayers && m_list->GetSubItemRect(row, column, LVIR_LABEL, &rect))
+    m_list->RedrawWindow(&rect);
 }

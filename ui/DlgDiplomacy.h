@@ -36,6 +36,8 @@ class CDlgDiplomacy : public CDialog {
   void OnPaint(QPainter& painter);
   LRESULT OnClickList(NMHDR* header);
   LRESULT OnItemChangedList(NMHDR* header);
+  // Repaints the cell of row and list column (column 0 holds the labels) at once.
+  void RedrawCell(int row, int column);
   // The state of row towards column (players 0 to 31); false when the buffer does not hold it.
   bool GetState(int row, int column, DWORD& state) const;
   void SetState(int row, int column, DWORD state);

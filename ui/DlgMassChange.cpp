@@ -4,8 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "mob/Mob.h"
@@ -210,10 +214,10 @@ void CDlgMassChange::OnSourceSelChange() {
   fill(m_fromTall, win::FormatFixed(world->tall, 3));
 }
 
-int CDlgMassChange::AskWhenInScript(const char* format, const std::string& name,
+int CDlgMassChange::AskWhenInScript(const Run& run, const char* format, const std::string& name,
                                     const std::string& globalVar, DWORD id) {
   // An empty global variable names nothing in the script, though every script "contains" it.
-  if (globalVar.empty() || m_host == nullptr || !m_host->IsNameInScript(globalVar)) return IDYES;
+  if (globalVar.empty() || !run.script.Contains(CString(globalVar))) return IDYES;
   const int length = std::snprintf(nullptr, 0, format, name.c_str(), globalVar.c_str(), static_cast<int>(id));
   std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
   std::snprintf(text.data(), text.size(), format, name.c_str(), globalVar.c_str(), static_cast<int>(id));
@@ -223,25 +227,29 @@ int CDlgMassChange::AskWhenInScript(const char* format, const std::string& name,
 
 bool CDlgMassChange::ApplyChanges(const MassChangeParams& p) {
   if (m_mob == nullptr) return true;
-  // A copy of the map's order: renumbering moves entries to other keys while the run goes on.
+  // The script is read once for the whole run, however many objects it asks about.
+  Run run{p, m_host != nullptr ? m_host->ReadScript() : ScriptNameSearch(std::nullopt), {}};
   std::vector<ObjectEntry*> entries;
   for (auto& [id, entry] : m_mob->GetObjectMap()) entries.push_back(&entry);
 
-  bool changed = false;
   bool stopped = false;
   for (ObjectEntry* entry : entries) {
-    if (!ChangeObject(*entry, p, changed)) {
+    if (!ChangeObject(*entry, run)) {
       stopped = true;
       break;
     }
   }
-  if (changed) m_mob->SetModified(true);
+  // The new IDs are given out once every object has had its turn (also after a Cancel, to the
+  // objects that came before it): an ID that an object gives up is then free for the others.
+  if (p.idBase != -1 && Renumber(run.toRenumber, static_cast<DWORD>(p.idBase))) run.changed = true;
+  if (run.changed) m_mob->SetModified(true);
   if (stopped) return false;
   if (m_host != nullptr) m_host->RenderView();
   return true;
 }
 
-bool CDlgMassChange::ChangeObject(ObjectEntry& entry, const MassChangeParams& p, bool& changed) {
+bool CDlgMassChange::ChangeObject(ObjectEntry& entry, Run& run) {
+  const MassChangeParams& p = run.params;
   WorldObject* world = entry.GetWorldObject();
   if (world == nullptr) return true;
   MobUnit* unit = entry.AsUnit();
@@ -249,25 +257,25 @@ bool CDlgMassChange::ChangeObject(ObjectEntry& entry, const MassChangeParams& p,
 
   if (unit != nullptr && !p.newName.empty() && !p.sourceName.empty() &&
       unit->GetPrototypeName() == p.sourceName.c_str()) {
-    const int answer = AskWhenInScript(kRenameQuestion, unit->GetPrototypeName().str(),
+    const int answer = AskWhenInScript(run, kRenameQuestion, unit->GetPrototypeName().str(),
                                        world->GetGlobalVar().str(), world->id);
     if (answer != IDYES) return answer != IDCANCEL;
     unit->SetPrototypeName(p.newName);
     world->SetName2(p.newName);
-    changed = true;
+    run.changed = true;
   }
 
   if (!p.sourceName.empty() && world->GetName2() == p.sourceName.c_str()) {
-    const int answer = AskWhenInScript(kChangeQuestion, world->GetName2().str(),
+    const int answer = AskWhenInScript(run, kChangeQuestion, world->GetName2().str(),
                                        world->GetGlobalVar().str(), world->id);
     if (answer != IDYES) return answer != IDCANCEL;
-    changed = ChangeByObject(*world, p) || changed;
+    run.changed = ChangeByObject(*world, p) || run.changed;
   }
 
-  if (p.idBase != -1) changed = Renumber(entry, static_cast<DWORD>(p.idBase)) || changed;
+  if (p.idBase != -1) run.toRenumber.push_back(&entry);
   if (p.playerFrom != kNoPlayer && p.playerTo != kNoPlayer && world->player == p.playerFrom) {
     world->player = p.playerTo;
-    changed = true;
+    run.changed = true;
   }
   return true;
 }
@@ -302,36 +310,64 @@ bool CDlgMassChange::ChangeByObject(WorldObject& world, const MassChangeParams& 
     world.tall = p.fromTall;
   }
   world.BuildFigure(model, m_mob->GetDevice());
+  // The drawing culls the object by its bounds: they follow the new figure.
+  if (world.bounds) world.bounds->SetFromParts(world.parts);
   return true;
 }
 
-// The object gets the run-wide counter's number and the counter moves on. Numbers that other
-// objects hold are passed over, and the counter stops short of the game's own IDs, so IDs stay
-// unique; the map is re-keyed and the highest ID only ever rises.
-bool CDlgMassChange::Renumber(ObjectEntry& entry, DWORD base) {
+// The objects get the run-wide counter's numbers in ID order and the counter moves on. Numbers
+// held by objects that keep their IDs are passed over, and no number reaches the game's own IDs:
+// the objects that find none keep theirs. So IDs stay unique; the map is re-keyed, and the
+// highest ID only ever rises.
+bool CDlgMassChange::Renumber(const std::vector<ObjectEntry*>& entries, DWORD base) {
+  if (entries.empty()) return false;
   IdCounter& counter = RunIdCounter();
   if (!counter.started) {
     counter.started = true;
-    counter.next = base;
+    // ID 0 is never given out: the object of ID 0 cannot be deleted.
+    counter.next = std::max<DWORD>(base, 1);
   }
-  WorldObject* world = entry.GetWorldObject();
-  DWORD key = world->id;
-  if (m_mob->GetEntry(key) != &entry) {  // keyed by an ID it no longer carries
-    for (const auto& [id, e] : m_mob->GetObjectMap())
-      if (&e == &entry) key = id;
+  const std::unordered_set<const ObjectEntry*> renumbered(entries.begin(), entries.end());
+  std::vector<DWORD> keys;  // of the objects to renumber, in ID order
+  std::set<DWORD> held;     // the keys that stay
+  for (const auto& [key, entry] : m_mob->GetObjectMap()) {
+    if (renumbered.count(&entry) != 0)
+      keys.push_back(key);
+    else
+      held.insert(key);
   }
-  while (counter.next < kFirstGameId && counter.next != key) {
-    const ObjectEntry* holder = m_mob->GetEntry(counter.next);
-    if (holder == nullptr || holder == &entry) break;
-    ++counter.next;
+  // Objects past the last number keep their keys, which may push earlier objects further on.
+  std::size_t count = keys.size();
+  std::vector<DWORD> numbers;
+  for (;;) {
+    numbers.clear();
+    DWORD next = counter.next;
+    while (numbers.size() < count) {
+      while (next < kFirstGameId && held.count(next) != 0) ++next;
+      if (next >= kFirstGameId) break;
+      numbers.push_back(next++);
+    }
+    if (numbers.size() == count) break;
+    for (std::size_t i = numbers.size(); i < count; ++i) held.insert(keys[i]);
+    count = numbers.size();
   }
-  if (counter.next >= kFirstGameId) return false;
-  const DWORD newId = counter.next++;
-  if (newId == key && world->id == key) return false;
-  if (!m_mob->ChangeObjectId(key, newId)) return false;
+  if (!numbers.empty()) counter.next = numbers.back() + 1;
+
+  // Keys and numbers both rise, so an object moving down only ever meets keys that objects
+  // before it leave, and one moving up only keys that objects after it leave.
+  std::map<DWORD, DWORD> moved;  // old key to new ID
+  auto move = [&](std::size_t i) {
+    if (m_mob->ChangeObjectId(keys[i], numbers[i])) moved[keys[i]] = numbers[i];
+  };
+  for (std::size_t i = 0; i < count; ++i)
+    if (numbers[i] < keys[i]) move(i);
+  for (std::size_t i = count; i-- > 0;)
+    if (numbers[i] > keys[i]) move(i);
   if (m_source != nullptr) {
-    for (int i = 0; i < m_source->GetCount(); ++i)
-      if (m_source->GetItemData(i) == key) m_source->SetItemData(i, newId);
+    for (int i = 0; i < m_source->GetCount(); ++i) {
+      const auto found = moved.find(static_cast<DWORD>(m_source->GetItemData(i)));
+      if (found != moved.end()) m_source->SetItemData(i, found->second);
+    }
   }
-  return true;
+  return !moved.empty();
 }

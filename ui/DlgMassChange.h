@@ -5,7 +5,9 @@
 // every object with a world object from a base and moves the objects of one player to another.
 // Each press of "Apply" is one run over the whole object map; OK and Cancel only close.
 #include <string>
+#include <vector>
 
+#include "mob/MobScript.h"
 #include "platform/ui/Dialog.h"
 #include "platform/win/Types.h"
 
@@ -20,8 +22,8 @@ class WorldObject;
 class MassChangeHost {
  public:
   virtual ~MassChangeHost() = default;
-  // True when the level script holds the name, letter case ignored.
-  virtual BOOL IsNameInScript(const std::string& name) = 0;
+  // The name search over the level script, read afresh at the start of each run.
+  virtual ScriptNameSearch ReadScript() = 0;
   // Lists the object set's objects afresh in the object tree.
   virtual void FillObjectTree(Mob& mob) = 0;
   virtual void RenderView() = 0;
@@ -67,18 +69,26 @@ class CDlgMassChange : public CDialog {
   void OnSourceSelChange();
   void OnApply();
   MassChangeParams ReadParams() const;
+  // What one run carries from object to object.
+  struct Run {
+    const MassChangeParams& params;
+    ScriptNameSearch script;
+    std::vector<ObjectEntry*> toRenumber;  // in ID order
+    bool changed = false;
+  };
   // False when a question was answered with Cancel and the run stopped.
   bool ApplyChanges(const MassChangeParams& params);
   // Yes, No or Cancel to the question about an object named in the script; Yes without asking
   // when the object's global variable is empty or not in the script.
-  int AskWhenInScript(const char* format, const std::string& name, const std::string& globalVar,
-                      DWORD id);
+  int AskWhenInScript(const Run& run, const char* format, const std::string& name,
+                      const std::string& globalVar, DWORD id);
   // One object's part of a run; false when a question was answered with Cancel.
-  bool ChangeObject(ObjectEntry& entry, const MassChangeParams& p, bool& changed);
+  bool ChangeObject(ObjectEntry& entry, Run& run);
   // The changes of "Change by object" to a matching object; true when something changed.
   bool ChangeByObject(WorldObject& world, const MassChangeParams& p);
-  // Gives the object the next number of the run-wide counter; false when nothing changed.
-  bool Renumber(ObjectEntry& entry, DWORD base);
+  // Gives the objects the run collected the next numbers of the run-wide counter, in order;
+  // false when no ID changed.
+  bool Renumber(const std::vector<ObjectEntry*>& entries, DWORD base);
   void BindCheck(int checkId, std::initializer_list<int> fields);
 
   Mob* m_mob = nullptr;

@@ -23,6 +23,8 @@ class CDialog : public CWnd {
   virtual void DoDataExchange(CDataExchange*) {}
   BOOL UpdateData(BOOL save = TRUE);
   void EndDialog(int result);
+  // True once EndDialog has closed the dialog, until DoModal shows it again.
+  bool HasEnded() const { return m_ended; }
   UINT GetTemplateId() const { return m_templateId; }
   BOOL OnCommand(int id, int code) override;
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Wnd.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <cstring>
 
@@ -53,8 +54,16 @@ void CWnd::Invalidate(BOOL) {
 void CWnd::UpdateWindow() {
   if (m_widget) m_widget->repaint();
 }
-void CWnd::RedrawWindow() {
-  if (m_widget) m_widget->repaint();
+void CWnd::RedrawWindow(const RECT* rect) {
+  if (!m_widget) return;
+  QWidget* client = m_widget;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(m_widget.data())) client = area->viewport();
+  if (rect == nullptr) {
+    client->repaint();
+    return;
+  }
+  const QRect box(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+  client->repaint(box.translated(-client->mapTo(m_widget, QPoint(0, 0))));
 }
 void CWnd::SetFocus() {
   if (m_widget) m_widget->setFocus(Qt::OtherFocusReason);

@@ -36,7 +36,9 @@ class CWnd {
   int GetWindowText(char* buffer, int max) const;
   void Invalidate(BOOL erase = TRUE);
   void UpdateWindow();
-  void RedrawWindow();  // synchronous repaint
+  // Repaints the client area at once, or only the rectangle of it (window coordinates). The
+  // client area of a list or a tree is the area of its rows.
+  void RedrawWindow(const RECT* rect = nullptr);
   void SetFocus();
   BOOL HasFocus() const;  // GetFocus() == this
 

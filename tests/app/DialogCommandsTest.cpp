@@ -9,10 +9,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListCtrl.h"
+#include "platform/ui/TreeCtrl.h"
 #include "tests/app/AppFixture.h"
 #include "tests/support/MobBuilder.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/DlgDiplomacy.h"
+#include "ui/ObjectTreeBar.h"
 
 namespace lwtest {
 namespace {
@@ -115,6 +117,44 @@ TEST_F(AppTest, MassChangesWorksOnTheOpenObjectFile) {
   EXPECT_EQ(mob.GetEntry(3)->GetWorldObject()->player, 6);
   EXPECT_EQ(mob.GetEntry(4)->GetWorldObject()->player, 6);
   EXPECT_TRUE(mob.IsModified());
+}
+
+// Apply fills the tree afresh with nothing chosen in it; the property and bone lists and the
+// view then show no selection either, not the object as it was before the run.
+TEST_F(AppTest, MassChangesLeavesTheTreeTheListsAndTheViewWithOneSelection) {
+  Mob& mob = *Doc().GetMob();
+  MobFileSpec spec;
+  ObjectSpec crate;
+  crate.world.id = 3;
+  crate.world.name2 = "crate";
+  crate.world.bones = {"hr"};
+  spec.blocks = {ObjectBlock(crate)};
+  LoadLevel(mob, spec);
+  CObjectTreeBar& bar = Frame().m_wndObjectTreeBar;
+  WorldObject* world = mob.GetEntry(3)->GetWorldObject();
+  bar.SelectObject(mob.GetEntry(3));
+  ASSERT_EQ(mob.GetSelectedObject(), world);
+  ASSERT_GT(bar.GetPropertyList()->GetItemCount(), 0);
+  ASSERT_GT(bar.GetBoneList()->GetItemCount(), 0);
+  std::strcpy(View().GetObjectInfo(), "<crate  ID=3>");  // as a pick leaves it
+
+  auto previous = CDialog::SetModalRunner([](CDialog& d) {
+    d.GetDlgItemAs<CButton>(1133)->Click();  // a name without a source: the global changes only
+    d.GetDlgItem(1095)->SetWindowText("x");
+    d.GetDlgItemAs<CButton>(1139)->Click();
+    d.GetDlgItem(1138)->SetWindowText("50");
+    d.GetDlgItemAs<CButton>(3)->Click();
+    d.GetDlgItemAs<CButton>(IDOK)->Click();
+  });
+  Execute(kMassChanges);
+  CDialog::SetModalRunner(previous);
+  ASSERT_NE(mob.GetEntry(50), nullptr) << "renumbered";
+  EXPECT_EQ(bar.GetTree()->GetSelectedItem(), nullptr);
+  EXPECT_EQ(bar.GetPropertyList()->GetItemCount(), 0);
+  EXPECT_EQ(bar.GetBoneList()->GetItemCount(), 0);
+  EXPECT_EQ(mob.GetSelectedObject(), nullptr);
+  EXPECT_EQ(world->selected, 0u) << "the view would draw it as chosen";
+  EXPECT_STREQ(View().GetObjectInfo(), "");
 }
 
 }  // namespace

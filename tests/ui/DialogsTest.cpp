@@ -8,23 +8,15 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Dialog.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/DlgNewTerrain.h"
 #include "ui/DlgSettings.h"
 
 namespace {
 
-using Step = std::function<void(CDialog&)>;
-
-// Runs the dialog with the steps in order instead of the modal loop.
-int RunWith(CDialog& dialog, std::vector<Step> steps) {
-  auto previous = CDialog::SetModalRunner([&](CDialog& d) {
-    for (const Step& step : steps) step(d);
-  });
-  const int result = dialog.DoModal();
-  CDialog::SetModalRunner(previous);
-  return result;
-}
+using lwtest::RunScripted;
+using Step = lwtest::DialogStep;
 
 Step Type(int id, std::string text) {
   return [id, text](CDialog& d) { d.GetDlgItem(id)->SetWindowText(text.c_str()); };
@@ -43,7 +35,7 @@ TEST(DlgSettings, AcceptsOnlyAFolderWithTheGame) {
   dialog.m_path = "C:\\Program Files\\Varnholt";
   std::string shown;
   bool stillOpen = false;
-  const int result = RunWith(
+  const int result = RunScripted(
       dialog, {[&](CDialog& d) { shown = d.GetDlgItem(1160)->GetWindowText(); }, Type(1160, empty),
                Click(IDOK), [&](CDialog&) { stillOpen = true; }, Type(1160, game), Click(IDOK)});
   EXPECT_EQ(shown, "C:\\Program Files\\Varnholt");
@@ -61,13 +53,13 @@ TEST(DlgSettings, AcceptsOnlyAFolderWithTheGame) {
 TEST(DlgSettings, CancelKeepsThePath) {
   CDlgSettings dialog;
   dialog.m_path = "/somewhere";
-  EXPECT_EQ(RunWith(dialog, {Type(1160, "/elsewhere"), Click(IDCANCEL)}), IDCANCEL);
+  EXPECT_EQ(RunScripted(dialog, {Type(1160, "/elsewhere"), Click(IDCANCEL)}), IDCANCEL);
   EXPECT_EQ(dialog.m_path, "/somewhere");
 }
 
 TEST(DlgNewTerrain, OkWithoutChangesGivesTheDefaults) {
   CDlgNewTerrain dialog;
-  EXPECT_EQ(RunWith(dialog, {Click(IDOK)}), IDOK);
+  EXPECT_EQ(RunScripted(dialog, {Click(IDOK)}), IDOK);
   EXPECT_EQ(dialog.m_name, "none");
   EXPECT_EQ(dialog.m_sectorsX, 4u);
   EXPECT_EQ(dialog.m_sectorsY, 4u);
@@ -92,9 +84,9 @@ TEST(DlgNewTerrain, RefusesWhatCannotBeAMap) {
     lwtest::Boxes().Clear();
     CDlgNewTerrain dialog;
     bool stillOpen = false;
-    const int result =
-        RunWith(dialog, {Type(c.field, c.text), Click(IDOK), [&](CDialog&) { stillOpen = true; },
-                         Type(1095, "fine"), Type(1096, "2"), Type(1097, "3"), Click(IDOK)});
+    const int result = RunScripted(
+        dialog, {Type(c.field, c.text), Click(IDOK), [&](CDialog&) { stillOpen = true; },
+                 Type(1095, "fine"), Type(1096, "2"), Type(1097, "3"), Click(IDOK)});
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(dialog.m_name, "fine");
@@ -110,8 +102,8 @@ TEST(DlgNewTerrain, NotANumberIsRefusedByTheExchange) {
   lwtest::Boxes().Clear();
   CDlgNewTerrain dialog;
   bool stillOpen = false;
-  const int result = RunWith(dialog, {Type(1096, "four"), Click(IDOK),
-                                      [&](CDialog&) { stillOpen = true; }, Click(IDCANCEL)});
+  const int result = RunScripted(dialog, {Type(1096, "four"), Click(IDOK),
+                                          [&](CDialog&) { stillOpen = true; }, Click(IDCANCEL)});
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_TRUE(stillOpen);
   EXPECT_EQ(lwtest::Boxes().Boxes().size(), 1u);

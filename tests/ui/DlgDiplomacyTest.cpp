@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -143,6 +144,42 @@ TEST(DlgDiplomacy, ABufferWithoutTheTableIsNeverTouched) {
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(section, before);
   }
+}
+
+// What the screen shows of the cell of row r and list column c: the window as last painted, not
+// painted afresh for the look.
+bool ShownInColour(CDialog& d, int r, int c, QColor colour) {
+  auto* list = d.GetDlgItemAs<CListCtrl>(CDlgDiplomacy::kList);
+  QWidget* window = d.GetWidget();
+  const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+  RECT rect;
+  if (!list->GetSubItemRect(r, c, LVIR_LABEL, &rect)) return false;
+  const QRect box = QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top)
+                        .translated(list->GetWidget()->mapTo(window, QPoint(0, 0)));
+  const qreal scale = shown.devicePixelRatio();
+  for (int y = box.top() + 2; y < box.bottom() - 1; ++y)
+    for (int x = box.left() + 2; x < box.right() - 1; ++x)
+      if (shown.pixelColor(int(x * scale), int(y * scale)) == colour) return true;
+  return false;
+}
+
+// A click repaints its cell and the mirrored one at once, before any other event.
+TEST(DlgDiplomacy, AClickRepaintsItsCellAndTheMirrorAtOnce) {
+  std::vector<BYTE> section = Section();
+  CDlgDiplomacy dialog;
+  dialog.SetData(section.data(), DWORD(section.size()));
+  const QColor orange(244, 177, 0), green(0, 128, 0);
+  std::vector<bool> before, after;
+  RunShown(dialog, [&](CDialog& d) {
+    before = {ShownInColour(d, 3, 6, orange), ShownInColour(d, 5, 4, orange),
+              ShownInColour(d, 3, 6, green), ShownInColour(d, 5, 4, green)};
+    ClickCell(d, 3, 6);
+    after = {ShownInColour(d, 3, 6, orange), ShownInColour(d, 5, 4, orange),
+             ShownInColour(d, 3, 6, green), ShownInColour(d, 5, 4, green)};
+    d.GetDlgItemAs<CButton>(IDCANCEL)->Click();
+  });
+  EXPECT_EQ(before, (std::vector<bool>{true, true, false, false}));
+  EXPECT_EQ(after, (std::vector<bool>{false, false, true, true}));
 }
 
 }  // namespace

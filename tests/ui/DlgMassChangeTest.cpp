@@ -8,21 +8,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/DlgMassChange.h"
 
 namespace {
-
-using Step = std::function<void(CDialog&)>;
-
-int RunWith(CDialog& dialog, const std::vector<Step>& steps) {
-  auto previous = CDialog::SetModalRunner([&](CDialog& d) {
-    for (const Step& step : steps) step(d);
-  });
-  const int result = dialog.DoModal();
-  CDialog::SetModalRunner(previous);
-  return result;
-}
 
 bool Enabled(CDialog& d, int id) { return d.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
@@ -36,26 +26,27 @@ TEST(DlgMassChange, CheckBoxesEnableTheirFields) {
   for (const auto& row : rows) allFields.insert(allFields.end(), row.second.begin(), row.second.end());
 
   CDlgMassChange dialog;
-  RunWith(dialog, {[&](CDialog& d) {
-    for (int id : allFields) EXPECT_FALSE(Enabled(d, id)) << id;
-    for (const auto& [check, fields] : rows) {
-      SCOPED_TRACE(check);
-      d.GetDlgItemAs<CButton>(check)->Click();
-      for (int id : allFields) {
-        const bool inRow = std::find(fields.begin(), fields.end(), id) != fields.end();
-        EXPECT_EQ(Enabled(d, id), inRow) << id;
-      }
-      d.GetDlgItemAs<CButton>(check)->Click();
-      for (int id : fields) EXPECT_FALSE(Enabled(d, id)) << id;
-    }
-    d.GetDlgItem(3)->EnableWindow(FALSE);
-    d.GetDlgItemAs<CButton>(1133)->Click();
-    EXPECT_TRUE(Enabled(d, 3)) << "a tick makes Apply available";
-    d.GetDlgItem(3)->EnableWindow(FALSE);
-    d.GetDlgItem(1095)->SetWindowText("orc");
-    EXPECT_TRUE(Enabled(d, 3)) << "so does a change of a field";
-    d.GetDlgItemAs<CButton>(IDCANCEL)->Click();
-  }});
+  lwtest::RunScripted(dialog, {[&](CDialog& d) {
+                        for (int id : allFields) EXPECT_FALSE(Enabled(d, id)) << id;
+                        for (const auto& [check, fields] : rows) {
+                          SCOPED_TRACE(check);
+                          d.GetDlgItemAs<CButton>(check)->Click();
+                          for (int id : allFields) {
+                            const bool inRow =
+                                std::find(fields.begin(), fields.end(), id) != fields.end();
+                            EXPECT_EQ(Enabled(d, id), inRow) << id;
+                          }
+                          d.GetDlgItemAs<CButton>(check)->Click();
+                          for (int id : fields) EXPECT_FALSE(Enabled(d, id)) << id;
+                        }
+                        d.GetDlgItem(3)->EnableWindow(FALSE);
+                        d.GetDlgItemAs<CButton>(1133)->Click();
+                        EXPECT_TRUE(Enabled(d, 3)) << "a tick makes Apply available";
+                        d.GetDlgItem(3)->EnableWindow(FALSE);
+                        d.GetDlgItem(1095)->SetWindowText("orc");
+                        EXPECT_TRUE(Enabled(d, 3)) << "so does a change of a field";
+                        d.GetDlgItemAs<CButton>(IDCANCEL)->Click();
+                      }});
 }
 
 TEST(DlgMassChange, RandomBetweenStaysInsideItsBounds) {

@@ -17,6 +17,7 @@
 #include "platform/win/CString.h"
 #include "services/IndexesResource.h"
 #include "tests/support/ArchiveBuilder.h"
+#include "tests/support/DialogScript.h"
 #include "tests/support/FakeMobHost.h"
 #include "tests/support/FigureBuilder.h"
 #include "tests/support/MmpBuilder.h"
@@ -28,20 +29,22 @@ namespace {
 
 using lwtest::Bytes8;
 
-constexpr DWORD kNpc = 1000000001;
+constexpr DWORD kGuard = 1000000000;  // the highest ID of the level's own units
+constexpr DWORD kNpc = 1000000001;    // the game's own
 
 // The script search, the tree and the view as the dialog sees them.
 class FakeMassChangeHost : public MassChangeHost {
  public:
-  BOOL IsNameInScript(const std::string& name) override {
-    CString text(script), lowerName(name);
-    return text.MakeLower().Find(lowerName.MakeLower()) >= 0;
+  ScriptNameSearch ReadScript() override {
+    ++scriptReads;
+    return ScriptNameSearch(script);
   }
   void FillObjectTree(Mob&) override { ++fills; }
   void RenderView() override { ++renders; }
   std::string script;
   int fills = 0;
   int renders = 0;
+  int scriptReads = 0;
 };
 
 Bytes8 ModImage(const std::string& model) {
@@ -91,7 +94,8 @@ struct Seen {
 using Level = std::map<DWORD, Seen>;  // by key
 
 // The level before any change, by ID: two orc units (the second named in the script), a light,
-// a barrel, a trap named like the orcs, an orc of another letter case and one of the game's own.
+// a barrel, a trap named like the orcs, an orc of another letter case, a guard at the last ID
+// that is not the game's, and an orc of the game's own.
 Level Original() {
   Level l;
   l[5] = {kKindUnit, 5, "orc", "orc", "orcmod", "skin", 2};
@@ -99,6 +103,7 @@ Level Original() {
   l[12] = {kKindObject, 12, "", "barrel", "barrelmod", "skin", 2};
   l[20] = {kKindTrap, 20, "", "orc", "trapmod", "skin", 4};
   l[30] = {kKindUnit, 30, "Orc", "Orc", "orcmod", "skin", 2};
+  l[kGuard] = {kKindUnit, kGuard, "guard", "guard", "orcmod", "skin", 1};
   l[kNpc] = {kKindUnit, kNpc, "orc", "orc", "orcmod", "skin", 2};
   return l;
 }
@@ -118,6 +123,7 @@ Bytes8 LevelFile() {
                  lwtest::ObjectBlock(barrel),
                  lwtest::ObjectBlock(trap),
                  Unit("Orc", World(30, "Orc", "orcmod", 2, "orc_f")),
+                 Unit("guard", World(kGuard, "guard", "orcmod", 1, "")),
                  Unit("orc", World(kNpc, "orc", "orcmod", 2, "npc"))};
   return lwtest::BuildMobFile(spec);
 }
@@ -161,7 +167,25 @@ void ExpectLevel(Mob& mob, const Level& expected, const char* where) {
   }
 }
 
-using Step = std::function<void(CDialog&)>;
+// The drawing culls each object by its bounds: they enclose the figure the object has now.
+void ExpectBoundsFollowFigures(Mob& mob) {
+  for (const auto& [key, entry] : mob.GetObjectMap()) {
+    const WorldObject* w = entry.GetWorldObject();
+    if (w == nullptr || w->parts.empty()) continue;
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(w->bounds);
+    CConvexVolume figure;
+    figure.SetFromParts(w->parts);
+    for (int i = 0; i < 8; ++i) {
+      const D3DXVECTOR3 &got = w->bounds->GetCorners()[i], &want = figure.GetCorners()[i];
+      EXPECT_EQ(std::vector<float>({got.x, got.y, got.z}),
+                std::vector<float>({want.x, want.y, want.z}))
+          << "corner " << i;
+    }
+  }
+}
+
+using Step = lwtest::DialogStep;
 
 Step Source(const std::string& text) {
   return [text](CDialog& d) {
@@ -242,7 +266,7 @@ class MassChangeRun : public testing::Test {
   void Run(const Case& c) {
     SCOPED_TRACE(c.name);
     CDlgMassChange::ResetIdCounterForTests();
-    m_host.fills = m_host.renders = 0;
+    m_host.fills = m_host.renders = m_host.scriptReads = 0;
     Mob mob(&m_mobHost);
     LoadLevel(mob);
     lwtest::Boxes().Clear();
@@ -251,11 +275,7 @@ class MassChangeRun : public testing::Test {
     CDlgMassChange dialog;
     dialog.SetMob(&mob);
     dialog.SetHost(&m_host);
-    auto previous = CDialog::SetModalRunner([&](CDialog& d) {
-      for (const Step& step : c.steps) step(d);
-    });
-    dialog.DoModal();
-    CDialog::SetModalRunner(previous);
+    lwtest::RunScripted(dialog, c.steps);
 
     ASSERT_EQ(lwtest::Boxes().Boxes().size(), c.questionStarts.size());
     for (std::size_t i = 0; i < c.questionStarts.size(); ++i) {
@@ -267,6 +287,8 @@ class MassChangeRun : public testing::Test {
     }
     EXPECT_EQ(m_host.fills, c.fills);
     EXPECT_EQ(m_host.renders, c.renders);
+    EXPECT_EQ(m_host.scriptReads, c.fills) << "the script is read once per run";
+    ExpectBoundsFollowFigures(mob);
     Level expected = Original();
     if (c.change) c.change(expected);
     EXPECT_EQ(mob.IsModified(), c.change != nullptr);
@@ -292,17 +314,18 @@ TEST_F(MassChangeRun, Cases) {
                 kTextureCheck = 1132, kTexture = 1123, kPlayerCheck = 1134, kPlayer = 1124,
                 kFromCheck = 1135, kIdsCheck = 1139, kIdBase = 1138,
                 kP2PCheck = 1142, kFrom = 1140, kTo = 1141;
+  // Bounds that hold none of the objects' own values (0.5, 0.25, 0.75).
   const Step fromValues = [](CDialog& d) {
     Tick(1135)(d);
-    Type(1125, "0.2")(d);
-    Type(1126, "0.2")(d);
-    Type(1127, "0.2")(d);
+    Type(1125, "0.8")(d);
+    Type(1126, "0.8")(d);
+    Type(1127, "0.8")(d);
   };
   const Step toValues = [](CDialog& d) {
     Tick(1136)(d);
-    Type(1128, "0.8")(d);
-    Type(1129, "0.8")(d);
-    Type(1130, "0.8")(d);
+    Type(1128, "0.9")(d);
+    Type(1129, "0.9")(d);
+    Type(1130, "0.9")(d);
   };
   // No source and a name: only the global changes run.
   const Step globalOnly = TickType(kNameCheck, kName, "x");
@@ -347,21 +370,61 @@ TEST_F(MassChangeRun, Cases) {
       {"morph values drawn between the bounds",
        {Source("orc"), fromValues, toValues, kApply}, {IDYES}, {kQuestion2},
        [](Level& l) {
-         for (DWORD id : {5u, 9u}) l[id].Morph(0.2f, 0.8f);
+         for (DWORD id : {5u, 9u}) l[id].Morph(0.8f, 0.9f);
        }},
       {"renumbering from a base in ID order, continued by the next Apply",
        {globalOnly, TickType(kIdsCheck, kIdBase, "100"), kApply, Type(kIdBase, "500"), kApply},
        {}, {},
        [](Level& l) {
-         Rekey(l, {{5, 105}, {9, 106}, {12, 107}, {20, 108}, {30, 109}});
+         Rekey(l, {{5, 106}, {9, 107}, {12, 108}, {20, 109}, {30, 110}, {kGuard, 111}});
        },
-       109, 2, 2},
-      {"renumbering passes over IDs that other objects hold and never lowers the highest ID",
+       111, 2, 2},
+      {"renumbering hands out the IDs that the same run gives up, and never lowers the highest ID",
        {globalOnly, TickType(kIdsCheck, kIdBase, "9"), kApply}, {}, {},
-       [](Level& l) { Rekey(l, {{5, 10}, {9, 11}, {20, 13}, {30, 14}}); }},
+       [](Level& l) { Rekey(l, {{5, 9}, {9, 10}, {12, 11}, {20, 12}, {30, 13}, {kGuard, 14}}); }},
+      {"renumbering passes over the ID of an object that keeps its own",
+       {globalOnly, TickType(kIdsCheck, kIdBase, "5"), kApply}, {}, {},
+       [](Level& l) { Rekey(l, {{9, 6}, {12, 8}, {20, 9}, {30, 10}, {kGuard, 11}}); }},
       {"renumbering stops short of the game's own IDs",
        {globalOnly, TickType(kIdsCheck, kIdBase, "999999999"), kApply}, {}, {},
        [](Level& l) { Rekey(l, {{5, 999999999}}); }, 999999999},
+      {"a base of 1000000000 is taken: it starts the counter, which has no ID left to give",
+       {globalOnly, TickType(kIdsCheck, kIdBase, "1000000000"), kApply, Type(kIdBase, "100"),
+        kApply},
+       {}, {}, nullptr, 30, 2, 2},
+      {"a base above 1000000000 is none: the next base starts the counter",
+       {globalOnly, TickType(kIdsCheck, kIdBase, "1000000001"), kApply, Type(kIdBase, "100"),
+        kApply},
+       {}, {},
+       [](Level& l) {
+         Rekey(l, {{5, 100}, {9, 101}, {12, 102}, {20, 103}, {30, 104}, {kGuard, 105}});
+       },
+       105, 2, 2},
+      {"an empty base is none: the next base starts the counter",
+       {globalOnly, TickType(kIdsCheck, kIdBase, ""), kApply, Type(kIdBase, "100"), kApply},
+       {}, {},
+       [](Level& l) {
+         Rekey(l, {{5, 100}, {9, 101}, {12, 102}, {20, 103}, {30, 104}, {kGuard, 105}});
+       },
+       105, 2, 2},
+      {"a base of 0 gives out ID 0 to nobody",
+       {globalOnly, TickType(kIdsCheck, kIdBase, "0"), kApply}, {}, {},
+       [](Level& l) { Rekey(l, {{5, 1}, {9, 2}, {12, 3}, {20, 4}, {30, 5}, {kGuard, 6}}); }},
+      {"a base that is not a number counts as 0",
+       {globalOnly, TickType(kIdsCheck, kIdBase, "abc"), kApply}, {}, {},
+       [](Level& l) { Rekey(l, {{5, 1}, {9, 2}, {12, 3}, {20, 4}, {30, 5}, {kGuard, 6}}); }},
+      {"an object left alone by No keeps its ID, and the others pass over it",
+       {Source("orc"), TickType(kIdsCheck, kIdBase, "8"), kApply}, {IDNO}, {kQuestion2},
+       [](Level& l) { Rekey(l, {{5, 8}, {12, 10}, {20, 11}, {30, 12}, {kGuard, 13}}); }},
+      {"Cancel keeps the IDs given before it; the objects after it keep theirs",
+       {Source("orc"), TickType(kPlayerCheck, kPlayer, "7"), TickType(kIdsCheck, kIdBase, "9"),
+        kApply},
+       {IDCANCEL}, {kQuestion2},
+       [](Level& l) {
+         l[5].player = 7;
+         Rekey(l, {{5, 10}});
+       },
+       30, 1, 0},
       {"player to player, the game's own orc untouched",
        {globalOnly, TickType(kP2PCheck, kFrom, "2"), Type(kTo, "5"), kApply}, {}, {},
        [](Level& l) {
@@ -375,9 +438,9 @@ TEST_F(MassChangeRun, Cases) {
        {IDNO}, {kQuestion2},
        [](Level& l) {
          l[5].player = l[20].player = 7;
-         Rekey(l, {{5, 100}, {12, 101}, {20, 102}, {30, 103}});
+         Rekey(l, {{5, 100}, {12, 101}, {20, 102}, {30, 103}, {kGuard, 104}});
        },
-       103},
+       104},
       {"Cancel stops the run, keeps what it changed and still refills the tree",
        {Source("orc"), TickType(kPlayerCheck, kPlayer, "7"), kApply}, {IDCANCEL}, {kQuestion2},
        [](Level& l) { l[5].player = 7; }, 30, 1, 0},
@@ -416,9 +479,38 @@ TEST_F(MassChangeRun, SourceListAndPick) {
   dialog.DoModal();
   CDialog::SetModalRunner(previous);
   EXPECT_EQ(selected, CB_ERR);
-  EXPECT_EQ(items, (std::vector<std::string>{"orc", "barrel"}));
-  EXPECT_EQ(data, (std::vector<CComboBox::DWORD_PTR>{5, 12}));
+  EXPECT_EQ(items, (std::vector<std::string>{"orc", "barrel", "guard"}));
+  EXPECT_EQ(data, (std::vector<CComboBox::DWORD_PTR>{5, 12, kGuard}));
   EXPECT_EQ(fields, (std::vector<std::string>{"orc", "orcmod", "skin", "2", "0.500", "0.250", "0.750"}));
+}
+
+// The source items keep naming their objects after a renumbering: base 2 moves the trap onto
+// the first orc's old ID and the barrel's old ID to nobody.
+TEST_F(MassChangeRun, SourceListFollowsRenumbering) {
+  Mob mob(&m_mobHost);
+  LoadLevel(mob);
+  CDlgMassChange dialog;
+  dialog.SetMob(&mob);
+  dialog.SetHost(&m_host);
+  std::vector<CComboBox::DWORD_PTR> data;
+  std::vector<std::vector<std::string>> picked;
+  auto pick = [&](const std::string& name) {
+    return [&, name](CDialog& d) {
+      Source(name)(d);
+      std::vector<std::string> fields;
+      for (int id : {1095, 1122, 1123, 1124}) fields.push_back(d.GetDlgItem(id)->GetWindowText());
+      picked.push_back(fields);
+    };
+  };
+  const Step readData = [&](CDialog& d) {
+    auto* combo = d.GetDlgItemAs<CComboBox>(CDlgMassChange::kSource);
+    for (int i = 0; i < combo->GetCount(); ++i) data.push_back(combo->GetItemData(i));
+  };
+  lwtest::RunScripted(dialog, {TickType(1133, 1095, "x"), TickType(1139, 1138, "2"), kApply,
+                               readData, pick("barrel"), pick("orc")});
+  EXPECT_EQ(data, (std::vector<CComboBox::DWORD_PTR>{2, 4, 8}));
+  EXPECT_EQ(picked, (std::vector<std::vector<std::string>>{{"barrel", "barrelmod", "skin", "2"},
+                                                          {"orc", "orcmod", "skin", "2"}}));
 }
 
 }  // namespace
