@@ -388,6 +388,38 @@ TEST_F(TerrainLoad, ARaiseAfterASecondLoadMatchesTheNewMapsSeams) {
   EXPECT_EQ(left, right);
 }
 
+// A load that throws part way, memory having run out, gives back the image, the pages and the
+// sectors it made, and leaves the terrain not loaded with the map's path, ready for another load.
+TEST_F(TerrainLoad, ALoadThatThrowsGivesBackWhatItTook) {
+  folder = TempDir();
+  const std::string map = folder + "/m1.mpr";
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(map, FlatMap(2, 2));
+  IDirect3DTexture9* page = nullptr;
+  IDirect3DVertexBuffer9* land = nullptr;
+  host.bars.onFill = [&] {
+    page = terrain->GetPage(0);
+    page->AddRef();
+    land = terrain->GetSector(3).land;
+    land->AddRef();
+    throw std::bad_alloc();
+  };
+  EXPECT_THROW(LoadPath(map), std::bad_alloc);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Release(), 0u);
+  EXPECT_EQ(land->Release(), 0u);
+  EXPECT_FALSE(terrain->IsLoaded());
+  EXPECT_EQ(terrain->GetPageCount(), 0);
+  EXPECT_EQ(terrain->GetSectorCount(), 0);
+  EXPECT_EQ(terrain->GetMapPath(), map);
+
+  host.bars.onFill = nullptr;
+  CFile again;
+  ASSERT_TRUE(again.Open(map.c_str(), CFile::modeRead | CFile::typeBinary));
+  EXPECT_TRUE(terrain->Load(&again));
+  EXPECT_EQ(terrain->GetSectorCount(), 4);
+}
+
 TEST_F(TerrainLoad, PagesThatCannotBeHad) {
   // Missing everywhere: the file exception's box; not an image: the texture box. Neither ends
   // the program.
