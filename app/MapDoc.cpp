@@ -175,6 +175,8 @@ void CMapDoc::ReplaceTerrain(std::unique_ptr<CTerrain> terrain) {
 void CMapDoc::MakeTerrain() {
   m_terrain.reset();
   ReplaceTerrain(std::make_unique<CTerrain>(this));
+  // The open map is gone: while the new one loads and after a failure, the caption names no map.
+  UpdateCaption();
 }
 
 void CMapDoc::UpdateCaption() {
@@ -198,26 +200,17 @@ BOOL CMapDoc::LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure) {
   CFileException exception;
   if (!keepOldOnOpenFailure) MakeTerrain();
   if (!file.Open(path, CFile::modeRead | CFile::typeBinary, &exception)) {
-    if (!keepOldOnOpenFailure) UpdateCaption();
     Error(exception, "MapDoc", __LINE__);
     return FALSE;
   }
   if (keepOldOnOpenFailure) MakeTerrain();
   m_mapFileName = file.GetFileName();
-  BOOL loaded = FALSE;
-  try {
-    loaded = file.GetLength() != 0 && m_terrain->Load(&file);
-  } catch (...) {
-    // The open map is gone whatever stopped the load: the caption names it no more.
-    UpdateCaption();
-    throw;
-  }
-  UpdateCaption();
-  if (!loaded) {
+  if (file.GetLength() == 0 || !m_terrain->Load(&file)) {
     Error("Wrong format file", m_mapFileName);
     return FALSE;
   }
   file.Close();
+  UpdateCaption();
   return TRUE;
 }
 
