@@ -43,13 +43,8 @@ void CTerrain::ReleaseAll() {
   m_groundOutline.reset();
   m_ceilingOutline.reset();
   m_sectorOutline.reset();
+  ReleaseMap();
   m_mapReader.reset();
-  m_mapImage.reset();
-  if (m_indexBuffer) m_indexBuffer->Release();
-  m_indexBuffer = nullptr;
-  m_indexList.RemoveAll();
-  ReleasePages();
-  m_sectors.clear();
 }
 
 void CTerrain::ReleasePages() {
