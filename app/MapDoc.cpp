@@ -167,10 +167,32 @@ void CMapDoc::RenderView() {
 
 // The new terrain may take the old one's place in memory, so the view cannot tell them apart by
 // address: it is told here.
+void CMapDoc::ReplaceTerrain(std::unique_ptr<CTerrain> terrain) {
+  m_terrain = std::move(terrain);
+  if (CMapView* view = GetMapView()) view->ForgetDrawFailures();
+}
+
 void CMapDoc::MakeTerrain() {
   m_terrain.reset();
-  m_terrain = std::make_unique<CTerrain>(this);
-  if (CMapView* view = GetMapView()) view->ForgetDrawFailures();
+  ReplaceTerrain(std::make_unique<CTerrain>(this));
+  // The open map is gone: while the new one loads and after a failure, the caption names no map.
+  UpdateCaption();
+}
+
+void CMapDoc::UpdateCaption() {
+  CString files;
+  const CTerrain* map = GetLoadedTerrain();
+  if (map && !map->GetMapPath().IsEmpty()) files = m_mapFileName;
+  if (m_mob && m_mob->IsLoaded())
+    files = files.IsEmpty() ? m_objectFileTitle : m_objectFileTitle + "  " + files;
+  CMainFrame* frame = GetMainFrame();
+  if (files.IsEmpty()) {
+    m_windowTitle.Empty();
+    if (frame) frame->OnUpdateFrameTitle();
+    return;
+  }
+  m_windowTitle = files + kMapCaptionSuffix;
+  if (frame) frame->SetWindowText(m_windowTitle);
 }
 
 BOOL CMapDoc::LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure) {
@@ -188,6 +210,7 @@ BOOL CMapDoc::LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure) {
     return FALSE;
   }
   file.Close();
+  UpdateCaption();
   return TRUE;
 }
 
@@ -203,10 +226,7 @@ void CMapDoc::OnFileOpenMpr() {
 
 BOOL CMapDoc::OpenMapFile(const CString& path) {
   if (!SaveModified(kMapPart)) return FALSE;
-  if (!LoadTerrainFrom(path, FALSE)) return FALSE;
-  m_windowTitle = m_mapFileName + kMapCaptionSuffix;
-  if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
-  return TRUE;
+  return LoadTerrainFrom(path, FALSE);
 }
 
 void CMapDoc::OnFileLoadMpr() {
@@ -232,7 +252,7 @@ BOOL CMapDoc::SaveMapAs() {
 void CMapDoc::OnFileSaveMpr() {
   if (m_busy || !GetLoadedTerrain()) return;
   BusyScope busy(m_busy);
-  m_terrain->Save(m_terrain->GetMapPath(), FALSE);
+  SaveMap();
 }
 
 void CMapDoc::OnFileSaveMprAs() {
@@ -285,8 +305,12 @@ void CMapDoc::OnFileNewTerrain() {
   CDlgNewTerrain dialog;
   if (dialog.DoModal() != IDOK) return;
   if (!SaveModified(kMapPart)) return;
-  MakeTerrain();
-  m_terrain->CreateFlat(CString(dialog.m_name), int(dialog.m_sectorsX), int(dialog.m_sectorsY));
+  // The new map is made whole before it replaces the open one: when memory runs out on the way,
+  // the open map stays and the part made is freed.
+  auto made = std::make_unique<CTerrain>(this);
+  made->CreateFlat(CString(dialog.m_name), int(dialog.m_sectorsX), int(dialog.m_sectorsY));
+  ReplaceTerrain(std::move(made));
+  UpdateCaption();
   RenderView();
 }
 

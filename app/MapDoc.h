@@ -131,9 +131,16 @@ class CMapDoc : public TerrainHost, public EditBarsHost, public MobHost, public 
  private:
   void CreateOwnedObjects();
   void BindMenuChecks();
-  // Replaces the terrain with a new, empty one, and has the view show draw failures afresh.
+  // Puts the terrain in place of the one held, and has the view show draw failures afresh.
+  void ReplaceTerrain(std::unique_ptr<CTerrain> terrain);
+  // Replaces the terrain with a new, empty one; the caption then names no map.
   void MakeTerrain();
-  // Reads the open file into a fresh terrain; reports a wrong format itself.
+  // Sets the caption from the files open: the object file's title when the object set loaded,
+  // then the map's file name when the terrain loaded from a file, joined by two blanks and
+  // followed by "  VH Rover Izover"; with neither, the frame's own title, which names no file.
+  void UpdateCaption();
+  // Reads the open file into a fresh terrain; reports a wrong format itself. The caption names
+  // the map once it loaded.
   BOOL LoadTerrainFrom(const CString& path, BOOL keepOldOnOpenFailure);
   // Open Mpr's steps after its file dialog: the question about unsaved edits, the load, the
   // caption.

@@ -148,15 +148,15 @@ void CMapDoc::OnFileOpenMob() {
   CFile file;
   CFileException exception;
   if (!file.Open(dialog.GetPathName().c_str(), CFile::modeRead | CFile::typeBinary, &exception)) {
+    UpdateCaption();
     Error(exception, "MapDoc", __LINE__);
     return;
   }
   m_mob->Load(file);
   m_objectFileTitle = file.GetFileTitle();
   file.Close();
-  // The caption names the object file before the map's own caption.
-  m_windowTitle = m_objectFileTitle + "  " + m_mapFileName + kMapCaptionSuffix;
-  if (CMainFrame* frame = GetMainFrame()) frame->SetWindowText(m_windowTitle);
+  // The caption names the object file before the map only when it loaded.
+  UpdateCaption();
 }
 
 void CMapDoc::OnFileSaveMob() {

@@ -112,6 +112,10 @@ bool ParseMapEntry(const BYTE* data, std::size_t size, MapEntryView& out) {
   std::memcpy(&out.header, data, sizeof(MapHeader));
   const MapHeader& h = out.header;
   if (h.magic != kMapMagic || h.pageCount == 0 || h.tileCount == 0) return false;
+  if (h.sectorsX == 0 || h.sectorsY == 0) return false;
+  // Every stored height, up to 65535, must decode to a finite height, or a save could not write
+  // back what was read.
+  if (!std::isfinite(65535.0f * h.maxHeight)) return false;
   // Each table lies after the one before it; one that does not lie wholly inside the entry is
   // absent, as in a new map's bare header.
   const std::uint64_t materialsEnd =

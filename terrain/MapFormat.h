@@ -91,9 +91,10 @@ struct MapEntryView {
   const BYTE* tileTypes = nullptr;  // tileCount x 4 bytes
   const BYTE* ranges = nullptr;     // rangeCount x 4 bytes
 };
-// FALSE for an entry shorter than the header, with the wrong magic, or naming no page or no
-// tile. A table that does not lie wholly inside the entry is absent (null), as in the bare
-// 38-byte header of a new map never loaded.
+// FALSE for an entry shorter than the header, with the wrong magic, naming no page, no tile or
+// no sector across or down, or with a maximum height that makes some stored height infinite. A
+// table that does not lie wholly inside the entry is absent (null), as in the bare 38-byte header
+// of a new map never loaded.
 bool ParseMapEntry(const BYTE* data, std::size_t size, MapEntryView& out);
 
 // A sector entry: magic, layer byte and the parts of its layout.

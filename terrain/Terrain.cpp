@@ -1,6 +1,7 @@
 #include "terrain/Terrain.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/win/Exception.h"
 #include "render/Camera.h"
@@ -42,13 +43,8 @@ void CTerrain::ReleaseAll() {
   m_groundOutline.reset();
   m_ceilingOutline.reset();
   m_sectorOutline.reset();
+  ReleaseMap();
   m_mapReader.reset();
-  m_mapImage.reset();
-  if (m_indexBuffer) m_indexBuffer->Release();
-  m_indexBuffer = nullptr;
-  m_indexList.RemoveAll();
-  ReleasePages();
-  m_sectors.clear();
 }
 
 void CTerrain::ReleasePages() {
@@ -110,7 +106,8 @@ void CTerrain::BuildIndexList() {
   m_lastTriangle.assign(kSectorVertices, -1);
   m_vertexTriangleStart.assign(kSectorVertices + 1, 0);
   for (int i = 0; i < kIndexCount; ++i) ++m_vertexTriangleStart[m_indexList[i] + 1];
-  for (int v = 0; v < kSectorVertices; ++v) m_vertexTriangleStart[v + 1] += m_vertexTriangleStart[v];
+  for (int v = 0; v < kSectorVertices; ++v)
+    m_vertexTriangleStart[v + 1] += m_vertexTriangleStart[v];
   m_vertexTriangles.assign(kIndexCount, 0);
   std::vector<int> next(m_vertexTriangleStart.begin(), m_vertexTriangleStart.end() - 1);
   for (int i = 0; i < kIndexCount; ++i) {
@@ -120,12 +117,17 @@ void CTerrain::BuildIndexList() {
   }
 }
 
+void ThrowIfOutOfMemory(HRESULT hr) {
+  if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
+}
+
 void CTerrain::CreateIndexBuffer() {
   if (m_indexBuffer) m_indexBuffer->Release();
   m_indexBuffer = nullptr;
   const HRESULT hr =
       m_device->CreateIndexBuffer(1536 * sizeof(WORD), D3DUSAGE_DYNAMIC, D3DFMT_INDEX16,
                                   D3DPOOL_SYSTEMMEM, &m_indexBuffer, nullptr);
+  ThrowIfOutOfMemory(hr);
   if (FAILED(hr)) throw Error("Failed to create the IndexBuffer", "Terrain", __LINE__, hr);
 }
 
@@ -134,6 +136,7 @@ IDirect3DVertexBuffer9* CTerrain::CreateSectorVB(const TerrainVertex* vertices) 
   HRESULT hr =
       m_device->CreateVertexBuffer(kSectorVertices * sizeof(TerrainVertex), D3DUSAGE_DYNAMIC,
                                    kTerrainFvf, D3DPOOL_SYSTEMMEM, &buffer, nullptr);
+  ThrowIfOutOfMemory(hr);
   if (FAILED(hr)) throw Error("Failed to create the VertexBuffer", "Terrain", __LINE__, hr);
   void* data = nullptr;
   hr = buffer->Lock(0, 0, &data, 0);

@@ -228,6 +228,10 @@ class CTerrain : public TerrainHeights {
   // Empties both brush outlines and picks the point under the mouse.
   bool StartBrush(const D3DXVECTOR3* origin, const D3DXVECTOR3* direction, D3DXVECTOR3* picked);
   void OutlineCorners(int sector, const int slots[4], int surface);
+  BOOL LoadFrom(CFile* file);
+  // Frees the map image, the pages, the sectors and the index buffer, and leaves the terrain not
+  // loaded; the map's name and path stay.
+  void ReleaseMap();
   BOOL LoadPage(int page);
   BOOL CreatePage(std::unique_ptr<BYTE[]> mmp, DWORD size);
   void ReleaseAll();
@@ -277,6 +281,11 @@ class CTerrain : public TerrainHeights {
   bool m_seamsMatched = false;
   bool m_modified = false;
 };
+
+// Memory that the device could not give (E_OUTOFMEMORY) is thrown as std::bad_alloc, which
+// ends the command with the not-enough-memory box, as a failed allocation of the terrain's own
+// does.
+void ThrowIfOutOfMemory(HRESULT hr);
 
 // The host used by terrains made without one.
 void SetTerrainHost(TerrainHost* host);

@@ -50,6 +50,31 @@ std::vector<BYTE> ReadProgramFile(const std::string& path) {
 }  // namespace
 
 BOOL CTerrain::Load(CFile* file) {
+  try {
+    return LoadFrom(file);
+  } catch (...) {
+    // A load that ends part way, memory having run out, gives back what it took, so that the
+    // command after it has that memory again; the path stays for Load Mpr.
+    ReleaseMap();
+    throw;
+  }
+}
+
+void CTerrain::ReleaseMap() {
+  m_loaded = FALSE;
+  m_materials = m_tileTypes = m_ranges = nullptr;
+  m_mapReader->Open(nullptr, 0, nullptr);
+  m_mapIndex.reset();
+  m_mapImage.reset();
+  if (m_indexBuffer) m_indexBuffer->Release();
+  m_indexBuffer = nullptr;
+  m_indexList.RemoveAll();
+  ReleasePages();
+  m_sectors.clear();
+  m_sectors.shrink_to_fit();
+}
+
+BOOL CTerrain::LoadFrom(CFile* file) {
   TerrainHost* host = Host();
   if (host) {
     m_device = host->GetDevice();
@@ -212,9 +237,13 @@ BOOL CTerrain::CreatePage(std::unique_ptr<BYTE[]> mmp, DWORD size) {
   CMmpConverter converter;
   std::unique_ptr<BYTE[]> dds;
   DWORD ddsSize = 0;
-  converter.Convert(std::move(mmp), size, dds, ddsSize);
   IDirect3DTexture9* texture = nullptr;
-  const HRESULT hr = D3DXCreateTextureFromFileInMemory(m_device, dds.get(), ddsSize, &texture);
+  // A page that cannot be converted (too short, or bigger than a packed page is unpacked) is no
+  // image: its data is at fault, not the texture call.
+  const HRESULT hr = converter.Convert(std::move(mmp), size, dds, ddsSize)
+                         ? D3DXCreateTextureFromFileInMemory(m_device, dds.get(), ddsSize, &texture)
+                         : D3DXERR_INVALIDDATA;
+  ThrowIfOutOfMemory(hr);
   if (FAILED(hr)) {
     // A page that is not an image ends this load, not the program.
     Error("Failed to create texture", "Terrain", __LINE__, hr);
@@ -270,6 +299,7 @@ BOOL CTerrain::CreateFlat(const CString& name, int sectorsX, int sectorsY) {
   const std::string page = win::ProgramFile("Textures\\ubertexture.dds");
   IDirect3DTexture9* texture = nullptr;
   HRESULT hr = D3DXCreateTextureFromFileA(m_device, page.c_str(), &texture);
+  ThrowIfOutOfMemory(hr);
   // The page is saved with the map as an .mmp image like every other page.
   std::vector<BYTE> image;
   if (SUCCEEDED(hr)) {

@@ -3,6 +3,7 @@
 // built by the tests' own builder and load them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,7 +25,10 @@ namespace lwtest {
 class FakeBars : public TerrainBars {
  public:
   float GetHeightCeiling() override { return ceiling; }
-  void SetTileTypeItems(const std::vector<CString>& items) override { tileTypes = items; }
+  void SetTileTypeItems(const std::vector<CString>& items) override {
+    if (onFill) onFill();
+    tileTypes = items;
+  }
   void SetAnimatedRangeItems(const std::vector<CString>& items) override { ranges = items; }
   void SetSoftSlider(int, int high, int position) override { soft = {high, position}; }
   void SetHardSlider(int, int high, int position) override { hard = {high, position}; }
@@ -47,6 +51,8 @@ class FakeBars : public TerrainBars {
   std::vector<std::vector<float>> colours;
   std::string bitmap;
   int ambient = -1;
+  // Run when a load starts to fill the bar, after its pages and sectors are made.
+  std::function<void()> onFill;
 };
 
 class FakeHost : public TerrainHost {

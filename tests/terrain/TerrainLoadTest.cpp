@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 #include "tests/terrain/TerrainFixture.h"
 
@@ -182,6 +183,11 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
        nullptr},
       {"no tiles", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.tileCount = 0; })),
        nullptr},
+      {"no sectors across",
+       MapArchive("m1", spec([](MapSpec& s) { s.sectorsX = 0; }), std::vector<SectorSpec>(1)),
+       nullptr},
+      {"no sectors down", map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.sectorsY = 0; })),
+       nullptr},
       {"more sectors on a side than a map holds",
        map(std::vector<SectorSpec>(2), spec([](MapSpec& s) { s.sectorsY = 70000; })), nullptr},
       {"more sectors than entries",
@@ -211,6 +217,42 @@ TEST_F(TerrainLoad, MalformedMapsFailWithTheirBox) {
     // Nothing is saved over a map that did not load.
     EXPECT_FALSE(terrain->Save(CString(folder + "/m1.mpr"), FALSE)) << c.what;
     EXPECT_EQ(ReadBytes(folder + "/m1.mpr"), c.bytes) << c.what;
+  }
+}
+
+// A maximum height that makes some stored height infinite is the format error. Any other map,
+// saved once, gives back the same entries when it is read and saved again.
+TEST_F(TerrainLoad, MaximumHeightsEitherFailOrSettleAfterOneSave) {
+  const float inf = std::numeric_limits<float>::infinity();
+  // 65535 times 5e33 still lies below the largest float, 65535 times 6e33 does not.
+  const struct {
+    float maxHeight;
+    bool loads;
+  } cases[] = {{37.8f, true},  {5e33f, true}, {-5.0f, true}, {1e-45f, true},        {6e33f, false},
+               {1e38f, false}, {inf, false},  {-inf, false}, {std::nanf(""), false}};
+  std::vector<SectorSpec> sectors(1);
+  for (int i = 0; i < 1089; ++i)
+    sectors[0].land.heights[i] = static_cast<std::uint16_t>(65535 - (i * 977) % 65536);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.maxHeight);
+    MapSpec spec;
+    spec.maxHeight = c.maxHeight;
+    Boxes().Clear();
+    std::string from = TempDir();
+    WriteBytes(from + "/m1.mpr", MapArchive("m1", spec, sectors));
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> saved[2];
+    for (auto& entries : saved) {
+      WriteBytes(from + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+      const BOOL loaded = LoadPath(from + "/m1.mpr");
+      EXPECT_EQ(loaded, c.loads);
+      if (!loaded) break;
+      const std::string to = TempDir();
+      ASSERT_TRUE(terrain->Save(CString(to + "/m1.mpr"), FALSE));
+      entries = ArchiveEntries(to + "/m1.mpr");
+      from = to;
+    }
+    EXPECT_TRUE(saved[0] == saved[1]) << "the second save changed the map";
+    EXPECT_TRUE(Boxes().Boxes().empty()) << ::testing::PrintToString(BoxTexts());
   }
 }
 
@@ -344,6 +386,38 @@ TEST_F(TerrainLoad, ARaiseAfterASecondLoadMatchesTheNewMapsSeams) {
   const float left = Vertices(2, LandSurface)[5 * 33 + 32].z;
   const float right = Vertices(3, LandSurface)[5 * 33].z;
   EXPECT_EQ(left, right);
+}
+
+// A load that throws part way, memory having run out, gives back the image, the pages and the
+// sectors it made, and leaves the terrain not loaded with the map's path, ready for another load.
+TEST_F(TerrainLoad, ALoadThatThrowsGivesBackWhatItTook) {
+  folder = TempDir();
+  const std::string map = folder + "/m1.mpr";
+  WriteBytes(folder + "/m1000.mmp", MmpPage(8, 0xFFFFFFFF));
+  WriteBytes(map, FlatMap(2, 2));
+  IDirect3DTexture9* page = nullptr;
+  IDirect3DVertexBuffer9* land = nullptr;
+  host.bars.onFill = [&] {
+    page = terrain->GetPage(0);
+    page->AddRef();
+    land = terrain->GetSector(3).land;
+    land->AddRef();
+    throw std::bad_alloc();
+  };
+  EXPECT_THROW(LoadPath(map), std::bad_alloc);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->Release(), 0u);
+  EXPECT_EQ(land->Release(), 0u);
+  EXPECT_FALSE(terrain->IsLoaded());
+  EXPECT_EQ(terrain->GetPageCount(), 0);
+  EXPECT_EQ(terrain->GetSectorCount(), 0);
+  EXPECT_EQ(terrain->GetMapPath(), map);
+
+  host.bars.onFill = nullptr;
+  CFile again;
+  ASSERT_TRUE(again.Open(map.c_str(), CFile::modeRead | CFile::typeBinary));
+  EXPECT_TRUE(terrain->Load(&again));
+  EXPECT_EQ(terrain->GetSectorCount(), 4);
 }
 
 TEST_F(TerrainLoad, PagesThatCannotBeHad) {
