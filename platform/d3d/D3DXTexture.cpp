@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSaveFile>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "platform/d3d/Dds.h"
@@ -30,24 +31,31 @@ HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice9* device, LPCVOID data
                                          D3DPOOL_MANAGED, &t, nullptr);
       FAILED(hr))
     return hr;
-  auto& out = AsTexture(t)->MutableLevels();
-  const std::uint8_t* src = image.data;
-  for (UINT i = 0; i < image.levels; ++i) {
-    std::memcpy(out[i].bytes.data(), src, out[i].bytes.size());
-    src += out[i].bytes.size();
-  }
-  if (image.levels == 1 && levels > 1) {
-    std::vector<std::uint32_t> argb(std::size_t(image.width) * image.height), smaller;
-    DecodeLevel(image.format, out[0].bytes.data(), image.width, image.height, argb.data());
-    for (UINT i = 1; i < levels; ++i) {
-      const auto& prev = out[i - 1];
-      smaller.resize(std::size_t(out[i].width) * out[i].height);
-      HalveLevel(argb.data(), prev.width, prev.height, smaller.data());
-      EncodeLevel(image.format, smaller.data(), out[i].width, out[i].height, out[i].bytes.data());
-      argb.swap(smaller);
+  // The generated chain needs working memory of its own (four bytes a texel of the top level):
+  // when it cannot be had, the texture made for it is given back and the caller hears so.
+  try {
+    auto& out = AsTexture(t)->MutableLevels();
+    const std::uint8_t* src = image.data;
+    for (UINT i = 0; i < image.levels; ++i) {
+      std::memcpy(out[i].bytes.data(), src, out[i].bytes.size());
+      src += out[i].bytes.size();
     }
+    if (image.levels == 1 && levels > 1) {
+      std::vector<std::uint32_t> argb(std::size_t(image.width) * image.height), smaller;
+      DecodeLevel(image.format, out[0].bytes.data(), image.width, image.height, argb.data());
+      for (UINT i = 1; i < levels; ++i) {
+        const auto& prev = out[i - 1];
+        smaller.resize(std::size_t(out[i].width) * out[i].height);
+        HalveLevel(argb.data(), prev.width, prev.height, smaller.data());
+        EncodeLevel(image.format, smaller.data(), out[i].width, out[i].height, out[i].bytes.data());
+        argb.swap(smaller);
+      }
+    }
+    AsTexture(t)->Touch();
+  } catch (const std::bad_alloc&) {
+    t->Release();
+    return E_OUTOFMEMORY;
   }
-  AsTexture(t)->Touch();
   *texture = t;
   return S_OK;
 }

@@ -69,6 +69,8 @@ class Device final : public IDirect3DDevice9 {
   ULONG Release() override;
   void ResourceCreated() { ++resources_; }
   void ResourceDestroyed();
+  // Textures and buffers of this device that are still alive.
+  ULONG ResourceCount() const { return resources_; }
 
   HRESULT TestCooperativeLevel() override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <cstring>
+#include <fstream>
 
 #include "platform/d3d/D3DXTexture.h"
+#include "platform/d3d/Device.h"
 #include "platform/d3d/RecordingDevice.h"
 #include "platform/d3d/Resources.h"
 #include "tests/support/DdsBuilder.h"
@@ -232,6 +237,50 @@ TEST_F(D3DXTextureTest, SavesLevelZeroAsABottomUpBitmap) {
   EXPECT_EQ(read.pixel(2, 1), qRgb(255, 0, 255));
   EXPECT_EQ(D3DXSaveTextureToFileA(file.toStdString().c_str(), D3DXIFF_PNG, nullptr, nullptr),
             D3DERR_INVALIDCALL);
+}
+
+// A texture whose generated chain cannot get its working memory is given back and the call
+// answers E_OUTOFMEMORY, rather than throwing past a texture no one holds. In a child process
+// whose address space ends a little above what the image and its levels need: a one-level DXT1
+// image of 4096 x 4096 is 8 MB, its levels some 11 MB, the chain's working memory 64 MB.
+TEST_F(D3DXTextureTest, RunningOutOfMemoryForTheChainGivesTheTextureBack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
+#endif
+#endif
+  DdsSpec spec;
+  spec.width = spec.height = 4096;
+  spec.pixelFlags = 0x4;
+  spec.fourCC = FourCC("DXT1");
+  const std::vector<std::uint8_t> dds = BuildDds(spec, std::vector<std::uint8_t>(8u << 20, 0x55));
+  const pid_t child = ::fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(40) << 20);
+    const rlimit rl{limit, limit};
+    if (::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(10);
+    IDirect3DTexture9* t = reinterpret_cast<IDirect3DTexture9*>(1);
+    HRESULT hr = S_OK;
+    try {
+      hr = Load(dds, &t);
+    } catch (...) {
+      ::_exit(11);
+    }
+    if (hr != E_OUTOFMEMORY || t != nullptr) ::_exit(12);
+    if (static_cast<Device*>(device)->ResourceCount() != 0) ::_exit(13);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "10: no limit, 11: it threw, 12: another answer, 13: the texture was kept";
 }
 
 }  // namespace
