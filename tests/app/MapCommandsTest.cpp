@@ -418,13 +418,7 @@ TEST_F(AppTest, DeviceMemoryRunningOutEndsOnlyTheCommand) {
 // process, a little above what it holds, so that neither the page's 256 MB nor the new map's
 // sectors can be had.
 TEST_F(AppTest, RunningOutOfMemoryWhileReadingOrMakingEndsOnlyTheCommand) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
-#endif
-#endif
+  LW_SKIP_UNDER_AN_ADDRESS_LIMIT();
   const std::string folder = TempDir();
   const std::string map = WriteMap(folder, "m1", 1, 1, 0xFFFF0000);
   const std::string big = WriteMap(folder, "big", 1, 1, 0xFFFF0000);

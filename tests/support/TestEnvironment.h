@@ -17,3 +17,19 @@ win::MessageBoxRecorder& Boxes();
 std::string TempDir();
 
 }  // namespace lwtest
+
+// AddressSanitizer keeps its shadow memory in the address space, so a test that runs under an
+// address-space limit cannot run in such a build: it is skipped there.
+#if defined(__SANITIZE_ADDRESS__)
+#define LW_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LW_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef LW_ADDRESS_SANITIZER
+#define LW_SKIP_UNDER_AN_ADDRESS_LIMIT() \
+  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit"
+#else
+#define LW_SKIP_UNDER_AN_ADDRESS_LIMIT() static_cast<void>(0)
+#endif

@@ -244,13 +244,7 @@ TEST_F(D3DXTextureTest, SavesLevelZeroAsABottomUpBitmap) {
 // whose address space ends a little above what the image and its levels need: a one-level DXT1
 // image of 4096 x 4096 is 8 MB, its levels some 11 MB, the chain's working memory 64 MB.
 TEST_F(D3DXTextureTest, RunningOutOfMemoryForTheChainGivesTheTextureBack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's shadow memory does not live under an address-space limit";
-#endif
-#endif
+  LW_SKIP_UNDER_AN_ADDRESS_LIMIT();
   DdsSpec spec;
   spec.width = spec.height = 4096;
   spec.pixelFlags = 0x4;
