@@ -10,6 +10,7 @@
 
 #include "app/MapDoc.h"
 #include "app/RepeatedBoxFilter.h"
+#include "app/ViewStates.h"
 #include "mob/Mob.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/win/Timer.h"
@@ -73,16 +74,7 @@ int CMapView::InitD3D() {
                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_presentParameters, &m_device);
   if (FAILED(result)) throw Error("Failed to create device", "MapView", __LINE__, result);
 
-  m_device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-  m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  m_device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, TRUE);
-  m_device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 4);
-  m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-  m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  DWORD bias = 0;
-  std::memcpy(&bias, &m_mipLodBias, sizeof bias);
-  m_device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, bias);
+  SetViewDeviceStates(m_device, m_mipLodBias);
   return 0;
 }
 
@@ -91,8 +83,8 @@ void CMapView::SetupScene() {
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   m_device->SetTransform(D3DTS_WORLD, &identity);
-  const float aspect = float(m_presentParameters.BackBufferWidth) /
-                       float(m_presentParameters.BackBufferHeight);
+  const float aspect =
+      float(m_presentParameters.BackBufferWidth) / float(m_presentParameters.BackBufferHeight);
   m_camera->SetProjection(kPi / 4, aspect, kNear, kFar);
   m_device->SetTransform(D3DTS_PROJECTION, &m_camera->GetProjectionMatrix());
   m_camera->SetView(0, 0, 50, 0, 50, 0, 0, 0, 1);
@@ -137,7 +129,7 @@ int CMapView::Render() {
   CFrameTimer& timer = GetFrameTimer();
   timer.Tick();
   const DWORD start = timeGetTime();
-  m_device->SetRenderState(D3DRS_FILLMODE, m_wireframe ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
+  SetViewFrameStates(m_device, m_wireframe);
   DrawScene(terrain);
   m_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
   const DWORD drawTime = timeGetTime() - start;
