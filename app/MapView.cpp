@@ -26,7 +26,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kNear = 2.0f;
 constexpr float kFar = 1000.0f;
-constexpr D3DCOLOR kClearColour = 0xFF00BEBE;
 
 }  // namespace
 
@@ -124,7 +123,7 @@ int CMapView::Render() {
   m_device->SetCursorPosition(m_cursorPoint.x, m_cursorPoint.y, 0);
 
   CTerrain* terrain = m_document ? m_document->GetLoadedTerrain() : nullptr;
-  m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
+  m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kViewClearColour, 1.0f, 0);
   m_device->BeginScene();
   CFrameTimer& timer = GetFrameTimer();
   timer.Tick();

@@ -3,6 +3,10 @@
 #include "platform/d3d/D3D9.h"
 #include "platform/win/Types.h"
 
+// The colour that every frame starts from, and the mip LOD bias that sampler 0 starts with.
+constexpr D3DCOLOR kViewClearColour = 0xFF00BEBE;
+constexpr float kViewStartMipLodBias = -2.0f;
+
 // The device's fixed states, set once when the view makes its device: the diffuse colour from
 // the material, blending and antialiased lines on, and sampler 0 filtering linearly with the
 // given mip LOD bias.
