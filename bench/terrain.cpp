@@ -75,12 +75,14 @@ class BenchHost : public TerrainHost {
   IDirect3DDevice9* GetDevice() override { return device; }
   CMapCamera* GetCamera() override { return &camera; }
   CIndexesResource* GetTexturesArchive() override { return nullptr; }
-  BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
+  // "Land on/off" and "Water on/off": the static frame switches both off for a moment.
+  BOOL IsDrawSwitchChecked(UINT) override { return layers; }
   CString GetGamePath() override { return CString(folder); }
   TerrainBars* GetBars() override { return &bars; }
 
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;
+  BOOL layers = TRUE;
   bench::FrameSink sink;
   CMapCamera camera;
   BenchBars bars;
@@ -413,7 +415,8 @@ void Frame(benchmark::State& state, World& w) {
   w.framePicture = bench::CheckLitShare(state, w.host.device, w.host.sink, scene, kWholeMapLeast);
 }
 
-// The terrain's own states, pages and materials, and the same culling.
+// The terrain's own states (its draw with both layers switched off sets them and draws
+// nothing), pages and materials, and the same culling.
 void StaticFrame(benchmark::State& state, World& w) {
   IDirect3DDevice9* d = w.host.device;
   D3DMATERIAL9 land{}, water{};
@@ -421,14 +424,9 @@ void StaticFrame(benchmark::State& state, World& w) {
   water.Diffuse = water.Ambient = water.Specular = {0.19f, 0.32f, 0.65f, 0.6f};
   land.Power = water.Power = 40.0f;
   const auto scene = [&] {
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    w.host.layers = FALSE;
+    w.terrain->Draw();
+    w.host.layers = TRUE;
     d->SetFVF(kTerrainFvf);
     CMapCamera& camera = w.host.camera;
     camera.BuildFrustum();
