@@ -10,6 +10,7 @@
 
 #include "app/MapDoc.h"
 #include "app/RepeatedBoxFilter.h"
+#include "app/ViewStates.h"
 #include "mob/Mob.h"
 #include "platform/ui/Dispatch.h"
 #include "platform/win/Timer.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kNear = 2.0f;
 constexpr float kFar = 1000.0f;
-constexpr D3DCOLOR kClearColour = 0xFF00BEBE;
 
 }  // namespace
 
@@ -73,16 +73,7 @@ int CMapView::InitD3D() {
                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &m_presentParameters, &m_device);
   if (FAILED(result)) throw Error("Failed to create device", "MapView", __LINE__, result);
 
-  m_device->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-  m_device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  m_device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, TRUE);
-  m_device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 4);
-  m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
-  m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
-  m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
-  DWORD bias = 0;
-  std::memcpy(&bias, &m_mipLodBias, sizeof bias);
-  m_device->SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, bias);
+  SetViewDeviceStates(m_device, m_mipLodBias);
   return 0;
 }
 
@@ -91,8 +82,8 @@ void CMapView::SetupScene() {
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   m_device->SetTransform(D3DTS_WORLD, &identity);
-  const float aspect = float(m_presentParameters.BackBufferWidth) /
-                       float(m_presentParameters.BackBufferHeight);
+  const float aspect =
+      float(m_presentParameters.BackBufferWidth) / float(m_presentParameters.BackBufferHeight);
   m_camera->SetProjection(kPi / 4, aspect, kNear, kFar);
   m_device->SetTransform(D3DTS_PROJECTION, &m_camera->GetProjectionMatrix());
   m_camera->SetView(0, 0, 50, 0, 50, 0, 0, 0, 1);
@@ -132,12 +123,12 @@ int CMapView::Render() {
   m_device->SetCursorPosition(m_cursorPoint.x, m_cursorPoint.y, 0);
 
   CTerrain* terrain = m_document ? m_document->GetLoadedTerrain() : nullptr;
-  m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0);
+  m_device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kViewClearColour, 1.0f, 0);
   m_device->BeginScene();
   CFrameTimer& timer = GetFrameTimer();
   timer.Tick();
   const DWORD start = timeGetTime();
-  m_device->SetRenderState(D3DRS_FILLMODE, m_wireframe ? D3DFILL_WIREFRAME : D3DFILL_SOLID);
+  SetViewFrameStates(m_device, m_wireframe);
   DrawScene(terrain);
   m_device->SetRenderState(D3DRS_FOGENABLE, FALSE);
   const DWORD drawTime = timeGetTime() - start;

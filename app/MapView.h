@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/RepeatedBoxFilter.h"
+#include "app/ViewStates.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/d3d/D3DXMath.h"
 #include "platform/ui/Input.h"
@@ -103,7 +104,7 @@ class CMapView : public QWidget, public D3DPresentSink {
   D3DPRESENT_PARAMETERS m_presentParameters{};
   D3DDISPLAYMODE m_displayMode{};
   std::unique_ptr<CArcBall> m_arcBall;
-  float m_mipLodBias = -2.0f;
+  float m_mipLodBias = kViewStartMipLodBias;
   char m_statusLine[128] = {};
   char m_cursorText[32] = {};
   std::unique_ptr<CTextureFont> m_font;

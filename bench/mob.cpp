@@ -1,12 +1,10 @@
 // An object file of 20,000 objects of all eight kinds: opening it against a plain read of the
-// same bytes, and saving it (built, written beside, made durable and renamed) against a plain
-// write and fsync of the same bytes. The ratios are printed at the end. No archives are open, so
-// objects get no model parts: this times the object file itself.
+// same bytes, and saving it (built, written beside, made durable and renamed) against the same
+// bytes written beside, made durable and renamed the plainest way. The ratios are printed at the
+// end. No archives are open, so objects get no model parts: this times the object file itself.
 #include "mob/Mob.h"
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PlainFiles.h"
 #include "bench/RatioReporter.h"
 #include "mob/MobHost.h"
 #include "platform/win/File.h"
@@ -205,16 +204,13 @@ void BM_Save(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w.bytes.size()));
 }
 
+// The same bytes written beside the target, made durable and renamed over it, as the save does.
 void BM_PlainWrite(benchmark::State& state) {
   World& w = TheWorld();
   const std::string out = w.folder + "/plain.mob";
-  for (auto _ : state) {
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, w.bytes.data(), w.bytes.size()) != ssize_t(w.bytes.size()) ||
-        ::fsync(fd) != 0)
-      std::abort();
-    ::close(fd);
-  }
+  for (auto _ : state)
+    if (!bench::PlainReplace(out, w.bytes.data(), w.bytes.size()))
+      return state.SkipWithError("the plain write failed");
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(w.bytes.size()));
 }
 

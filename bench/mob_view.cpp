@@ -1,9 +1,10 @@
 // The objects of a large level in the view: 20,000 objects of every kind spread over a map of
-// 32 x 32 sectors, all of them in view, on the GL device. One frame of the object set (in
-// the program's start draw switches) against the same draws replayed from static vertex and
-// index buffers in the same run, at 5,000 and 20,000 objects so that the cost per object shows;
-// and one pick with one drag step (the terrain pick under the mouse and the move) against that
-// frame. Each ratio is printed at the end.
+// 32 x 32 sectors, all of them in view, on the GL device in the view's states. One frame of the
+// object set (in the program's start draw switches) against the same draws replayed from static
+// vertex and index buffers in the same run, at 5,000 and 20,000 objects so that the cost per
+// object shows; each frame checks that it lights its share of the window (5 % at 20,000
+// objects). And one pick with one drag step (the terrain pick under the mouse and the move)
+// against that frame. Each ratio is printed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "bench/ViewFrame.h"
 #include "mob/Mob.h"
 #include "mob/MobHost.h"
 #include "mob/MobObjects.h"
@@ -41,11 +43,8 @@ using namespace lwtest;
 
 constexpr int kSide = 32;
 constexpr float kMapSize = 32.0f * kSide;
-
-struct Sink : D3DPresentSink {
-  void OnPresent(const QImage&) override {}
-  SIZE ClientSize() const override { return {800, 600}; }
-};
+// The side of each part of the models, in map units.
+constexpr float kPartSide = 2.5f;
 
 // The document's side for the terrain and the object set, with the program's start marks.
 class Host : public FakeMobHost, public TerrainHost {
@@ -100,7 +99,7 @@ std::vector<ArchiveMember> ModelOf(const std::string& name, const std::vector<st
   std::vector<ArchiveMember> mod, bon;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     table.push_back({parts[i], i == 0 ? "" : parts[0]});
-    mod.push_back({parts[i], GridFigure(6, 2.0f, 0.5f)});
+    mod.push_back({parts[i], GridFigure(6, kPartSide, 0.5f)});
     bon.push_back({parts[i], BuildOffsetVariants(SameVariants({0, 0, 0.5f * float(i)}))});
   }
   mod.insert(mod.begin(), {name, BuildPartTable(table)});
@@ -208,7 +207,7 @@ struct StaticDraw {
 
 struct World {
   IDirect3D9* d3d = nullptr;
-  Sink sink;
+  bench::FrameSink sink;
   Host host;
   std::unique_ptr<CTerrain> terrain;
   std::unique_ptr<CIndexesResource> figures, textures;
@@ -221,24 +220,15 @@ struct World {
         std::filesystem::temp_directory_path() / ("lw-bench-mob-" + std::to_string(::getpid()));
     std::filesystem::create_directories(host.folder);
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (d3d == nullptr) return;
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_FLIP;
-    params.BackBufferWidth = 800;
-    params.BackBufferHeight = 600;
-    params.hDeviceWindow = D3DPresentWindow(&sink);
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
-    d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DPresentWindow(&sink),
-                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &host.device);
+    host.device = bench::CreateViewDevice(d3d, sink);
     if (host.device == nullptr) return;
-    host.view.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 5000.0f);
+    host.view.SetProjection(0.785f, float(bench::kWindowWidth) / float(bench::kWindowHeight), 1.0f,
+                            5000.0f);
     host.view.SetView(kMapSize / 2, kMapSize / 2 - 1, 1400, kMapSize / 2, kMapSize / 2, 0, 0, 0, 1);
     IDirect3DDevice9* d = host.device;
     d->SetTransform(D3DTS_VIEW, &host.view.GetViewMatrix());
     d->SetTransform(D3DTS_PROJECTION, &host.view.GetProjectionMatrix());
-    d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+    // What a loaded map sets, and the blend factors that its drawing sets in every frame.
     d->SetRenderState(D3DRS_AMBIENT, 0xFFFFFFFF);
     d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -312,7 +302,8 @@ struct World {
     Mob* level = Level(count);
     if (level == nullptr) return nullptr;
     auto recorder = std::make_shared<D3DRecorder>();
-    IDirect3DDevice9* recording = CreateRecordingDevice(recorder, 800, 600);
+    IDirect3DDevice9* recording =
+        CreateRecordingDevice(recorder, bench::kWindowWidth, bench::kWindowHeight);
     IDirect3DDevice9* gl = host.device;
     host.device = recording;
     Mob twin(&host);
@@ -365,21 +356,18 @@ World& TheWorld() {
   return world;
 }
 
-void Frame(IDirect3DDevice9* d, const std::function<void()>& draw) {
-  d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  d->BeginScene();
-  draw();
-  d->EndScene();
-  d->Present(nullptr, nullptr, nullptr, nullptr);
-}
+// 20,000 objects light at least 5 % of the window, fewer objects a share in proportion.
+double LeastLitShare(std::int64_t objects) { return 0.05 * double(objects) / 20000.0; }
 
 void BM_ObjectFrame(benchmark::State& state) {
   World& w = TheWorld();
   Mob* level = w.Ready() ? w.Level(int(state.range(0))) : nullptr;
   if (level == nullptr) return state.SkipWithError("no GL device or no level");
   IDirect3DDevice9* d = w.host.device;
-  Frame(d, [&] { level->Render(); });  // the light slots of the first frame light the next
-  for (auto _ : state) Frame(d, [&] { level->Render(); });
+  const auto scene = [level] { level->Render(); };
+  bench::DrawViewFrame(d, scene);  // the light slots of the first frame light the next
+  for (auto _ : state) bench::DrawViewFrame(d, scene);
+  bench::CheckLitShare(state, d, w.sink, scene, LeastLitShare(state.range(0)));
   state.counters["objects"] = double(state.range(0));
   state.counters["per_object"] =
       benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
@@ -394,7 +382,7 @@ void BM_StaticFrame(benchmark::State& state) {
   if (replay == nullptr) return state.SkipWithError("no GL device or no level");
   IDirect3DDevice9* d = w.host.device;
   Mob* level = w.Level(int(state.range(0)));
-  Frame(d, [&] { level->Render(); });
+  bench::DrawViewFrame(d, [level] { level->Render(); });
   const auto draw = [&] {
     for (const StaticDraw& s : *replay) {
       d->SetTransform(D3DTS_WORLD, &s.world);
@@ -412,37 +400,59 @@ void BM_StaticFrame(benchmark::State& state) {
       }
     }
   };
-  for (auto _ : state) Frame(d, draw);
+  for (auto _ : state) bench::DrawViewFrame(d, draw);
+  bench::CheckLitShare(state, d, w.sink, draw, LeastLitShare(state.range(0)));
   state.counters["draws"] = double(replay->size());
   state.counters["per_object"] =
       benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
                                                      benchmark::Counter::kInvert);
 }
 
-// A pick through the object of the highest ID (the walk tries every lower one first) and one
-// drag step: the terrain point under the mouse and the move.
+// The ray from the eye through the middle of the object's part, turned by its eighth of a turn
+// about z.
+D3DXVECTOR3 RayTo(const WorldObject& object, const D3DXVECTOR3& eye) {
+  const D3DXVECTOR3 target(object.position.x, object.position.y + kPartSide * 0.7071f,
+                           object.position.z + object.groundHeight + 0.2f);
+  return target - eye;
+}
+
+// A pick through the plain object of the highest ID that a pick selects (the walk tries every
+// lower one first; where objects of lower IDs stand on the same spot, the next plain object
+// down is taken) and one drag step: the terrain point under the mouse and the move.
 void BM_PickAndDragStep(benchmark::State& state) {
   World& w = TheWorld();
   Mob* level = w.Ready() ? w.Level(int(state.range(0))) : nullptr;
   if (level == nullptr) return state.SkipWithError("no GL device or no level");
-  WorldObject* last = nullptr;
-  for (auto it = level->GetObjectMap().rbegin(); it != level->GetObjectMap().rend() && !last; ++it)
-    if (it->second.kind == kKindObject) last = it->second.GetWorldObject();
   const D3DXVECTOR3 eye = w.host.view.GetEye();
-  // The middle of its part, turned by its eighth of a turn about z.
-  const D3DXVECTOR3 target(last->position.x, last->position.y + 1.414f,
-                           last->position.z + last->groundHeight + 0.2f);
-  const D3DXVECTOR3 direction = target - eye;
   char status[90];
+  WorldObject* last = nullptr;
+  std::size_t below = 0;  // the objects after it in the walk
+  for (auto it = level->GetObjectMap().rbegin(); it != level->GetObjectMap().rend() && !last;
+       ++it, ++below) {
+    WorldObject* object = it->second.GetWorldObject();
+    if (it->second.kind == kKindObject &&
+        level->PickObject(eye, RayTo(*object, eye), status, sizeof status) &&
+        level->GetSelectedObject() == object)
+      last = object;
+  }
+  level->GetUndoList().clear();
+  if (last == nullptr) return state.SkipWithError("no pick selects a plain object");
+  const D3DXVECTOR3 direction = RayTo(*last, eye);
   const D3DXVECTOR3 home = last->position;
   for (auto _ : state) {
     last->position = home;  // the step before moved it to the ground under the mouse
-    if (!level->PickObject(eye, direction, status, sizeof status)) state.SkipWithError("missed");
+    if (!level->PickObject(eye, direction, status, sizeof status) ||
+        level->GetSelectedObject() != last) {
+      state.SkipWithError("the pick selects another object");
+      break;
+    }
     D3DXVECTOR3 ground;
     if (w.terrain->PickPoint(&ground, &eye, &direction))
       level->MoveSelected(ground, status, sizeof status);
   }
+  last->position = home;
   level->GetUndoList().clear();
+  state.counters["objects_after"] = double(below - 1);
 }
 
 BENCHMARK(BM_ObjectFrame)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

@@ -4,17 +4,21 @@
 //  - "worst": flat land, water on every sector, and every page in every pass of every layer
 //    (the map used for the figures so far).
 // Each step is timed against a baseline doing the same work the plainest way: save against one
-// write, fsync and rename of the same bytes; load against one read of the file, checksummed;
-// the whole-map frame against the same triangles with the same pages, materials and culling
-// drawn from static vertex and index buffers; the brush step (width 5 at the map's middle
-// corner, with its seam matching) and the pick from the view centre against the frame. After
-// the usual output a table gives each step's time, its cost per sector and its ratio.
+// write beside the target, fsync and rename of the same bytes; the first load in a process
+// against one read of the file into memory new to the process, checksummed, and a reload
+// against the same read into memory the process already holds; the whole-map frame against the
+// same triangles with the same pages, materials, texture stages and culling drawn from static
+// vertex and index buffers; the brush step (width 5 at the map's middle corner, with its seam
+// matching) and the pick from the view centre against the frame. Both frames are drawn in the
+// view's states and check their picture: each must light at least a fifth of the window, and the
+// static buffers must draw the terrain frame's picture. After the usual output a table gives each
+// step's time, its cost per sector and its ratio.
 #include "terrain/Terrain.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <cmath>
@@ -22,11 +26,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/PlainFiles.h"
+#include "bench/ViewFrame.h"
 #include "platform/d3d/D3D9.h"
 #include "platform/win/File.h"
 #include "platform/win/MessageBox.h"
@@ -41,11 +49,6 @@ constexpr int kPages = 8;
 constexpr int kSides[] = {8, 16, 32, 64};
 enum class Kind { Realistic, Worst };
 const char* KindName(Kind k) { return k == Kind::Realistic ? "realistic" : "worst"; }
-
-struct Sink : D3DPresentSink {
-  void OnPresent(const QImage&) override {}
-  SIZE ClientSize() const override { return {800, 600}; }
-};
 
 class BenchBars : public TerrainBars {
  public:
@@ -72,13 +75,15 @@ class BenchHost : public TerrainHost {
   IDirect3DDevice9* GetDevice() override { return device; }
   CMapCamera* GetCamera() override { return &camera; }
   CIndexesResource* GetTexturesArchive() override { return nullptr; }
-  BOOL IsDrawSwitchChecked(UINT) override { return TRUE; }
+  // "Land on/off" and "Water on/off": the static frame switches both off for a moment.
+  BOOL IsDrawSwitchChecked(UINT) override { return layers; }
   CString GetGamePath() override { return CString(folder); }
   TerrainBars* GetBars() override { return &bars; }
 
   IDirect3D9* d3d = nullptr;
   IDirect3DDevice9* device = nullptr;
-  Sink sink;
+  BOOL layers = TRUE;
+  bench::FrameSink sink;
   CMapCamera camera;
   BenchBars bars;
   std::string folder;
@@ -137,28 +142,23 @@ struct World {
   std::unique_ptr<CTerrain> terrain;
   std::vector<StaticLayer> staticLand, staticWater;
   std::vector<std::uint8_t> saved;  // the bytes a save writes
+  QImage framePicture;              // the terrain frame's picture, once that step has run
 
   World(Kind k, int s) : kind(k), side(s) {
     win::SetMessageBoxPresenter([](const win::MessageBoxRequest&) { return IDOK; });
-    host.folder = std::filesystem::temp_directory_path() /
-                  ("lw-bench-terrain-" + std::to_string(::getpid()));
+    host.folder =
+        std::filesystem::temp_directory_path() / ("lw-bench-terrain-" + std::to_string(::getpid()));
     std::filesystem::create_directories(host.folder);
     host.d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (host.d3d == nullptr) return;
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.SwapEffect = D3DSWAPEFFECT_FLIP;
-    params.BackBufferWidth = 800;
-    params.BackBufferHeight = 600;
-    params.hDeviceWindow = D3DPresentWindow(&host.sink);
-    params.EnableAutoDepthStencil = TRUE;
-    params.AutoDepthStencilFormat = D3DFMT_D16;
-    host.d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DPresentWindow(&host.sink),
-                           D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &host.device);
+    host.device = bench::CreateViewDevice(host.d3d, host.sink);
+    if (host.device == nullptr) return;
     // The whole map in view.
     const float w = float(kSectorSize * side);
-    host.camera.SetProjection(0.785f, 800.0f / 600.0f, 1.0f, 4.0f * w);
+    host.camera.SetProjection(0.785f, float(bench::kWindowWidth) / float(bench::kWindowHeight),
+                              1.0f, 4.0f * w);
     host.camera.SetView(w / 2, w * 0.3f, w, w / 2, w / 2, 0, 0, 0, 1);
+    host.device->SetTransform(D3DTS_VIEW, &host.camera.GetViewMatrix());
+    host.device->SetTransform(D3DTS_PROJECTION, &host.camera.GetProjectionMatrix());
     map = host.folder + "/big.mpr";
     Generate();
     terrain = Load();
@@ -265,7 +265,8 @@ struct World {
           v.v = tiles[t].v[k];
           vertices.push_back(v);
         }
-        for (int k = 0; k < kTileSlots; ++k) indices.push_back(WORD(local[list[kTileSlots * t + k]]));
+        for (int k = 0; k < kTileSlots; ++k)
+          indices.push_back(WORD(local[list[kTileSlots * t + k]]));
         (void)base;
       }
       if (indices.size() > first)
@@ -290,9 +291,9 @@ struct World {
     for (int s = 0; s < terrain->GetSectorCount(); ++s) {
       const TerrainSector& sector = terrain->GetSector(s);
       staticLand.push_back(MakeStatic(sector.land, sector.landTiles, nullptr));
-      staticWater.push_back(sector.hasWater ? MakeStatic(sector.water, sector.waterTiles,
-                                                         sector.waterMaterials)
-                                            : StaticLayer{});
+      staticWater.push_back(sector.hasWater
+                                ? MakeStatic(sector.water, sector.waterTiles, sector.waterMaterials)
+                                : StaticLayer{});
     }
   }
 };
@@ -307,19 +308,8 @@ World& TheWorld(Kind kind, int side) {
   return *g_world;
 }
 
-void BeginFrame(World& w) {
-  IDirect3DDevice9* d = w.host.device;
-  d->SetTransform(D3DTS_VIEW, &w.host.camera.GetViewMatrix());
-  d->SetTransform(D3DTS_PROJECTION, &w.host.camera.GetProjectionMatrix());
-  d->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
-  d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  d->BeginScene();
-}
-
-void EndFrame(World& w) {
-  w.host.device->EndScene();
-  w.host.device->Present(nullptr, nullptr, nullptr, nullptr);
-}
+// The whole map in view lights at least this share of the window.
+constexpr double kWholeMapLeast = 0.2;
 
 using Step = void (*)(benchmark::State&, World&);
 
@@ -331,55 +321,112 @@ void Save(benchmark::State& state, World& w) {
 // The saved bytes written beside the target, made durable and renamed over it.
 void PlainSave(benchmark::State& state, World& w) {
   const std::string out = w.host.folder + "/plain.mpr";
-  const std::string temporary = out + ".tmp";
-  for (auto _ : state) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && ::write(fd, w.saved.data(), w.saved.size()) == ssize_t(w.saved.size());
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0) ::close(fd);
-    ok = ok && ::rename(temporary.c_str(), out.c_str()) == 0;
-    benchmark::DoNotOptimize(ok);
+  for (auto _ : state)
+    if (!bench::PlainReplace(out, w.saved.data(), w.saved.size()))
+      return state.SkipWithError("the plain save failed");
+}
+
+// Minor page faults of the process so far: each is a page new to the process, or one given back
+// to the kernel and touched again.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// While it lives, the heap keeps what is freed: no block is mapped on its own (so none goes back
+// to the kernel when freed) and the heap's top is never trimmed. After it the allocator takes
+// its usual limits again.
+class WarmHeap {
+ public:
+  WarmHeap() {
+    mallopt(M_MMAP_MAX, 0);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   }
+  ~WarmHeap() {
+    mallopt(M_MMAP_MAX, kDefaultMmapMax);
+    mallopt(M_TRIM_THRESHOLD, kDefaultTrimThreshold);
+  }
+  WarmHeap(const WarmHeap&) = delete;
+  WarmHeap& operator=(const WarmHeap&) = delete;
+
+ private:
+  static constexpr int kDefaultMmapMax = 65536;
+  static constexpr int kDefaultTrimThreshold = 128 * 1024;
+};
+
+enum class Memory { Fresh, Warm };
+
+// Times `make` once per iteration; what it returns is destroyed untimed. Fresh memory: before
+// each iteration the heap gives every free page back to the kernel, so each iteration gets
+// memory new to the process, as the first load in a started editor does. Warm memory: the heap
+// keeps what the iteration before freed, and the iterations reuse it (one untimed run first).
+// The counter page_faults is the minor faults per iteration: about one per 4 KiB touched for
+// fresh memory, about none for warm.
+template <class Make>
+void TimeIn(Memory memory, benchmark::State& state, Make make) {
+  std::optional<WarmHeap> warm;
+  if (memory == Memory::Warm) {
+    warm.emplace();
+    benchmark::DoNotOptimize(make());
+  }
+  long faults = 0;
+  for (auto _ : state) {
+    const long before = MinorFaults();
+    auto made = make();
+    faults += MinorFaults() - before;
+    benchmark::DoNotOptimize(made);
+    state.PauseTiming();
+    made = {};
+    if (memory == Memory::Fresh) malloc_trim(0);
+    state.ResumeTiming();
+  }
+  state.counters["page_faults"] = double(faults) / double(state.iterations());
+}
+
+// The map, read and checksummed the plainest way.
+std::uint64_t PlainRead(const World& w) {
+  const std::vector<std::uint8_t> bytes = ReadAll(w.map);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    sum += word;
+  }
+  return sum;
 }
 
 void Load(benchmark::State& state, World& w) {
-  for (auto _ : state) {
-    auto t = w.Load();
-    benchmark::DoNotOptimize(t.get());
-  }
+  TimeIn(Memory::Fresh, state, [&w] { return w.Load(); });
 }
-
 void PlainLoad(benchmark::State& state, World& w) {
-  for (auto _ : state) {
-    const std::vector<std::uint8_t> bytes = ReadAll(w.map);
-    std::uint64_t sum = 0;
-    for (std::size_t i = 0; i + 8 <= bytes.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + i, 8);
-      sum += word;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
+  TimeIn(Memory::Fresh, state, [&w] { return PlainRead(w); });
+}
+void Reload(benchmark::State& state, World& w) {
+  TimeIn(Memory::Warm, state, [&w] { return w.Load(); });
+}
+void WarmRead(benchmark::State& state, World& w) {
+  TimeIn(Memory::Warm, state, [&w] { return PlainRead(w); });
 }
 
 void Frame(benchmark::State& state, World& w) {
-  for (auto _ : state) {
-    BeginFrame(w);
-    w.terrain->Draw();
-    EndFrame(w);
-  }
+  const auto scene = [&w] { w.terrain->Draw(); };
+  for (auto _ : state) bench::DrawViewFrame(w.host.device, scene);
+  w.framePicture = bench::CheckLitShare(state, w.host.device, w.host.sink, scene, kWholeMapLeast);
 }
 
+// The terrain's own states (its draw with both layers switched off sets them and draws
+// nothing), pages and materials, and the same culling.
 void StaticFrame(benchmark::State& state, World& w) {
   IDirect3DDevice9* d = w.host.device;
   D3DMATERIAL9 land{}, water{};
   land.Diffuse = land.Ambient = land.Specular = {1, 1, 1, 1};
   water.Diffuse = water.Ambient = water.Specular = {0.19f, 0.32f, 0.65f, 0.6f};
   land.Power = water.Power = 40.0f;
-  for (auto _ : state) {
-    BeginFrame(w);
-    d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  const auto scene = [&] {
+    w.host.layers = FALSE;
+    w.terrain->Draw();
+    w.host.layers = TRUE;
     d->SetFVF(kTerrainFvf);
     CMapCamera& camera = w.host.camera;
     camera.BuildFrustum();
@@ -402,8 +449,11 @@ void StaticFrame(benchmark::State& state, World& w) {
         }
       }
     }
-    EndFrame(w);
-  }
+  };
+  for (auto _ : state) bench::DrawViewFrame(d, scene);
+  const QImage picture = bench::CheckLitShare(state, d, w.host.sink, scene, kWholeMapLeast);
+  if (!w.framePicture.isNull() && picture != w.framePicture)
+    state.SkipWithError("the static buffers draw another picture than the terrain's frame");
 }
 
 void Brush(benchmark::State& state, World& w) {
@@ -433,10 +483,11 @@ struct StepInfo {
   const char* baseline;  // the step whose time the ratio divides by
 };
 const StepInfo kSteps[] = {
-    {"save", Save, "plain_save"}, {"plain_save", PlainSave, nullptr},
-    {"load", Load, "plain_load"}, {"plain_load", PlainLoad, nullptr},
+    {"save", Save, "plain_save"},     {"plain_save", PlainSave, nullptr},
+    {"load", Load, "plain_load"},     {"plain_load", PlainLoad, nullptr},
+    {"reload", Reload, "warm_read"},  {"warm_read", WarmRead, nullptr},
     {"frame", Frame, "static_frame"}, {"static_frame", StaticFrame, nullptr},
-    {"brush", Brush, "frame"}, {"pick", Pick, "frame"},
+    {"brush", Brush, "frame"},        {"pick", Pick, "frame"},
 };
 
 std::string RunName(Kind kind, int side, const char* step) {

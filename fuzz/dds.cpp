@@ -10,7 +10,11 @@
 #include "platform/d3d/Resources.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static IDirect3DDevice9* device = CreateRecordingDevice(std::make_shared<D3DRecorder>());
+  static const std::shared_ptr<D3DRecorder> recorder = std::make_shared<D3DRecorder>();
+  static IDirect3DDevice9* device = CreateRecordingDevice(recorder);
+  // The device logs every call: the log of the input before is dropped, so memory stays flat over
+  // any number of inputs.
+  recorder->ClearLog();
   // An exact-size copy, so a read past the image shows.
   std::vector<std::uint8_t> image(data, data + size);
   IDirect3DTexture9* texture = nullptr;

@@ -1,6 +1,8 @@
-// Frames of the view on the GL device: the clear colour, and a map's page where the map lies.
-#include <QImage>
+// Frames of the view on the GL device: the clear colour, and a map's page where the map lies, from
+// the first frame on.
 #include <gtest/gtest.h>
+
+#include <QImage>
 
 #include "tests/app/AppFixture.h"
 #include "tests/support/TestEnvironment.h"
@@ -28,14 +30,31 @@ TEST_F(ViewPixelsTest, OpenedMapShowsItsPage) {
   ChooseFile(WriteMap(TempDir(), "m1", 3, 3, 0xFFFF0000));
   Execute(32780);
   ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
-  // The first frame's text turns culling off for good; until then the tiles seen from above are
-  // culled.
-  View().Render();
   View().Render();
   const ColourShares shares = MeasureColours(View().GetPresentedFrame());
   EXPECT_GT(shares.red, 0.1);
   EXPECT_GT(shares.clear, 0.1);
   EXPECT_EQ(MeasureColours(before).red, 0.0);
+}
+
+// A map named on the command line shows in the started editor's very first frame, which equals
+// the next one below the text lines (the status line's times change with every frame).
+class ViewPixelsFromStartTest : public ViewPixelsTest {
+ protected:
+  ViewPixelsFromStartTest() { startNow = false; }
+};
+
+TEST_F(ViewPixelsFromStartTest, MapNamedAtStartShowsInTheFirstFrame) {
+  Start({WriteMap(TempDir(), "m1", 3, 3, 0xFFFF0000)});
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  View().Render();
+  const QImage first = View().GetPresentedFrame();
+  EXPECT_GT(MeasureColours(first).red, 0.1);
+  View().Render();
+  const QImage second = View().GetPresentedFrame();
+  ASSERT_EQ(first.size(), second.size());
+  const QRect belowText(0, 48, first.width(), first.height() - 48);
+  EXPECT_TRUE(first.copy(belowText) == second.copy(belowText)) << "the first frame as the next";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The view's frames on the recording device: the fill mode that "Mesh" flips, the status line,
-// resizes, and the boxes of failed terrain draws.
+// The view's frames on the recording device: the fixed and per-frame states, the fill mode that
+// "Mesh" flips, resizes, and the boxes of failed terrain draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,9 +36,9 @@ TEST_F(AppTest, TheViewsDeviceStartsWithItsFixedStates) {
   EXPECT_EQ(std::vector<std::string>(render.begin(), render.begin() + 3),
             (std::vector<std::string>{"145, 0", "27, 1", "176, 1"}));
   // Sampler 0: anisotropy 4, linear min, mag and mip filters, LOD bias -2.0 (0xC0000000).
-  EXPECT_EQ(std::vector<std::string>(sampler.begin(), sampler.begin() + 5),
-            (std::vector<std::string>{"0, 10, 4", "0, 6, 2", "0, 5, 2", "0, 7, 2",
-                                      "0, 8, 3221225472"}));
+  EXPECT_EQ(
+      std::vector<std::string>(sampler.begin(), sampler.begin() + 5),
+      (std::vector<std::string>{"0, 10, 4", "0, 6, 2", "0, 5, 2", "0, 7, 2", "0, 8, 3221225472"}));
   EXPECT_EQ(View().GetMipLodBias(), -2.0f);
   const D3DPRESENT_PARAMETERS& p = View().GetPresentParameters();
   EXPECT_TRUE(p.Windowed);
@@ -70,6 +70,33 @@ TEST_F(AppTest, ResizeSetsTheAspectAndSurvivesNoHeight) {
   View().OnSize(200, 0);
   for (float v : {p._11, p._22, p._33, p._43}) EXPECT_TRUE(std::isfinite(v));
   EXPECT_NEAR(p._22 / p._11, 2.0f, 1e-4f);
+}
+
+// The editor started with a map named on the command line: its first frame draws the map in the
+// same render, stage and sampler states as the next one (draws of the text included), whatever
+// the text drawing at the end of the first one left behind.
+class ViewFromStartTest : public AppTest {
+ protected:
+  ViewFromStartTest() { startNow = false; }
+};
+
+TEST_F(ViewFromStartTest, FirstFrameDrawsInTheStatesOfTheNext) {
+  Start({WriteMap(TempDir(), "m1", 2, 1, 0xFFFF0000)});
+  ASSERT_NE(Doc().GetLoadedTerrain(), nullptr);
+  Recorder().ClearLog();
+  View().Render();
+  const std::vector<D3DDrawRecord> first = Recorder().draws;
+  Recorder().ClearLog();
+  View().Render();
+  const std::vector<D3DDrawRecord>& second = Recorder().draws;
+  ASSERT_EQ(first.size(), second.size());
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ(first[0].state.render[D3DRS_CULLMODE], DWORD(D3DCULL_NONE)) << "two-sided";
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_EQ(first[i].state.render, second[i].state.render) << "draw " << i;
+    EXPECT_EQ(first[i].state.stage, second[i].state.stage) << "draw " << i;
+    EXPECT_EQ(first[i].state.sampler, second[i].state.sampler) << "draw " << i;
+  }
 }
 
 // A failure that every frame repeats is shown once for a map, and once again for the next map,

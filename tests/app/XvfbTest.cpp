@@ -1,6 +1,9 @@
 // The real program on an X display: needs xvfb-run (packages xvfb and xauth), python3 and
 // libxtst6, and is skipped without them. Driver scripts work the program through its menus and
 // bars as a user would and save the main window's pixels.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,10 +11,6 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 
 #include "app/GameFolder.h"
@@ -43,7 +42,8 @@ class Xvfb : public testing::Test {
     xvfbRun = QStandardPaths::findExecutable("xvfb-run");
     python = QStandardPaths::findExecutable("python3");
     if (xvfbRun.isEmpty() || python.isEmpty()) GTEST_SKIP() << "needs xvfb-run and python3";
-    if (!QLibrary("Xtst", 6).load()) GTEST_SKIP() << "needs the X test extension's library (libxtst6)";
+    if (!QLibrary("Xtst", 6).load())
+      GTEST_SKIP() << "needs the X test extension's library (libxtst6)";
     if (!QFileInfo::exists(program)) GTEST_SKIP() << "the landwright program is not built";
     // Letters and digits only, so that the driver can type the paths.
     root = "/tmp/lwxvfb" + std::to_string(getpid());
@@ -102,14 +102,27 @@ class Xvfb : public testing::Test {
 TEST_F(Xvfb, OpensAMapThroughTheMenuAndShowsIt) {
   const std::string map = WriteMap(3, 3);
   const std::string shot = root + "/shot.ppm";
-  Drive("xvfb_driver.py", {QString::fromStdString(map), "m1.mpr  VH Rover Izover",
-                           QString::fromStdString(shot)});
+  Drive("xvfb_driver.py",
+        {QString::fromStdString(map), "m1.mpr  VH Rover Izover", QString::fromStdString(shot)});
   if (HasFatalFailure()) return;
   const QImage image(QString::fromStdString(shot));
   ASSERT_FALSE(image.isNull());
   const ColourShares shares = MeasureColours(image);
   EXPECT_GT(shares.red, 0.02) << "the map's page shows";
   EXPECT_GT(shares.clear, 0.02) << "the clear colour shows around it";
+}
+
+// Starts the program with a map on its command line and saves the main window's pixels before any
+// input: the map shows in the first frame, without a mouse move over the view.
+TEST_F(Xvfb, ShowsAMapNamedOnTheCommandLineAtOnce) {
+  const std::string map = WriteMap(3, 3);
+  const std::string shot = root + "/shot.ppm";
+  Drive("xvfb_driver.py", {"--at-start", QString::fromStdString(map), "m1.mpr  VH Rover Izover",
+                           QString::fromStdString(shot)});
+  if (HasFatalFailure()) return;
+  const QImage image(QString::fromStdString(shot));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(MeasureColours(image).red, 0.02) << "the map's page shows";
 }
 
 // Opens a map and its object file through the menus, chooses a light in the object tree, renames
@@ -128,9 +141,9 @@ TEST_F(Xvfb, EditsAnObjectThroughTheTreeAndSavesIt) {
   level.blocks = {ObjectBlock(lamp), ObjectBlock(torch)};
   const std::string mob = root + "/maps/level.mob";
   WriteBytes(mob, BuildMobFile(level));
-  Drive("xvfb_objects.py", {QString::fromStdString(map), "m1.mpr  VH Rover Izover",
-                            QString::fromStdString(mob), "level.mob  m1.mpr  VH Rover Izover",
-                            "lamp2", QString::fromStdString(root + "/shot")});
+  Drive("xvfb_objects.py",
+        {QString::fromStdString(map), "m1.mpr  VH Rover Izover", QString::fromStdString(mob),
+         "level.mob  m1.mpr  VH Rover Izover", "lamp2", QString::fromStdString(root + "/shot")});
   if (HasFatalFailure()) return;
   lamp.name = "lamp2";
   level.blocks = {ObjectBlock(lamp), ObjectBlock(torch)};

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Drives the real editor on an X display (run under xvfb-run): waits for its main window, opens
-a map through File > Open Mpr (Ctrl+M and the file dialog), waits for the map's caption, moves the
-mouse over the view so that it draws, and saves the main window's pixels as a binary PPM.
+a map through File > Open Mpr (Ctrl+M and the file dialog), waits for the map's caption and for
+the window to settle, without moving the mouse, and saves the main window's pixels as a binary PPM.
+With --at-start the editor is started with the map on its command line instead, the mouse stays
+away from its window, and the pixels are saved once the map's caption shows and the window has
+settled, before any input.
 
-usage: xvfb_driver.py <landwright> <map path> <expected caption> <out.ppm>
+usage: xvfb_driver.py <landwright> [--at-start] <map path> <expected caption> <out.ppm>
 Exit status 0 on success; otherwise a message on standard error."""
 import ctypes
 import ctypes.util
@@ -267,9 +270,9 @@ def wait_until(predicate, what, timeout=20):
     sys.exit("timed out waiting for %s" % what)
 
 
-def run_editor(program, body):
+def run_editor(program, body, arguments=()):
     """Starts the editor, runs body(editor) and ends the editor whatever happened."""
-    editor = subprocess.Popen([program])
+    editor = subprocess.Popen([program, *arguments])
     try:
         return body(editor)
     finally:
@@ -281,39 +284,53 @@ def run_editor(program, body):
                 editor.kill()
 
 
+def shot_at_start(program, map_path, caption, out):
+    screen_w, screen_h = geometry(root)
+    xtst.XTestFakeMotionEvent(display, -1, screen_w - 1, screen_h - 1, 0)
+    x11.XSync(display, 0)
+
+    def body(editor):
+        frame = find_window(lambda t: t == caption, 30)
+        if frame is None:
+            sys.exit("the caption did not become %r; windows: %r" %
+                     (caption, [title(w) for w in top_windows()]))
+        width, height = geometry(frame)
+        if width >= screen_w or height >= screen_h:
+            sys.exit("the window covers the screen, so the mouse is over it")
+        settle(frame)
+        save_ppm(frame, out)
+        return 0
+
+    return run_editor(program, body, [map_path])
+
+
 def main():
+    if sys.argv[2] == "--at-start":
+        return shot_at_start(sys.argv[1], *sys.argv[3:6])
     program, map_path, caption, out = sys.argv[1:5]
 
     def body(editor):
         frame = find_window(lambda t: t.endswith("VH Level Editor"), 30)
         if frame is None:
             sys.exit("the main window did not appear")
-        time.sleep(1.0)
-        x11.XSetInputFocus(display, frame, 1, 0)  # RevertToPointerRoot
-        x11.XSync(display, 0)
-        time.sleep(0.3)
+        settle(frame)
+        focus(frame)
         key("m", ctrl=True)
         dialog = find_window(lambda t: t != "" and not t.endswith("VH Level Editor")
                              and t != caption, 15)
         if dialog is None:
             sys.exit("the file dialog did not appear")
-        time.sleep(1.0)
-        x11.XSetInputFocus(display, dialog, 1, 0)
-        x11.XSync(display, 0)
-        time.sleep(0.3)
+        settle(dialog)
+        focus(dialog)
         type_text(map_path)
         key("Return")
+        wait_until(lambda: not viewable(dialog), "the file dialog to close")
         frame = find_window(lambda t: t == caption, 30)
         if frame is None:
             sys.exit("the caption did not become %r; windows: %r" %
                      (caption, [title(w) for w in top_windows()]))
-        width, height = geometry(frame)
-        xtst.XTestFakeMotionEvent(display, -1, width // 2, height // 2, 0)
-        x11.XSync(display, 0)
-        time.sleep(0.5)
-        xtst.XTestFakeMotionEvent(display, -1, width // 2 + 5, height // 2 + 5, 0)
-        x11.XSync(display, 0)
-        time.sleep(1.5)
+        # No mouse movement: the opened map must show without one.
+        settle(frame)
         save_ppm(frame, out)
         return 0
 
