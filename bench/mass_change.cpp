@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/MapDocObjects.h"
+#include "bench/WidgetBenchMain.h"
 #include "mob/Mob.h"
 #include "mob/MobObjects.h"
 #include "mob/MobScript.h"
@@ -105,11 +106,4 @@ BENCHMARK(BM_ApplyOverManyScriptedUnits)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

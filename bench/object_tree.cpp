@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/WidgetBenchMain.h"
 #include "mob/Mob.h"
 #include "mob/MobObjects.h"
 #include "platform/ui/Styles.h"
@@ -111,11 +112,4 @@ BENCHMARK(BM_SelectOne)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
