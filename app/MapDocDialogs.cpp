@@ -1,16 +1,13 @@
 // The document's Diplomacy and Mass changes commands.
 #include <algorithm>
 
-#include "app/MainFrame.h"
 #include "app/MapDoc.h"
 #include "app/MapDocObjects.h"
 #include "app/MapView.h"
 #include "mob/Mob.h"
-#include "platform/ui/ListCtrl.h"
 #include "platform/win/Array.h"
 #include "ui/DlgDiplomacy.h"
 #include "ui/DlgMassChange.h"
-#include "ui/ObjectTreeBar.h"
 
 namespace {
 
@@ -22,18 +19,13 @@ class DocumentMassChangeHost : public MassChangeHost {
     Mob* mob = m_document.GetMob();
     return ScriptNameSearch(mob != nullptr ? ScriptTextOf(mob->GetScriptSection()) : std::nullopt);
   }
-  // The tree is filled afresh with nothing chosen in it, so the lists and the view let the old
-  // choice go as well: all three show the same selection.
+  // The tree is filled afresh with nothing chosen in it and its lists emptied, so the view lets
+  // the old choice go as well: all three show the same selection.
   void FillObjectTree(Mob& mob) override {
     const bool selected = mob.GetSelectedObject() != nullptr || mob.GetSelectedLight() != nullptr ||
                           mob.GetSelectedSound() != nullptr ||
                           mob.GetSelectedParticleSource() != nullptr;
     m_document.FillObjectTree(mob);
-    if (CMainFrame* frame = GetMainFrame()) {
-      CObjectTreeBar& bar = frame->m_wndObjectTreeBar;
-      for (CListCtrl* list : {bar.GetPropertyList(), bar.GetBoneList()})
-        if (list != nullptr) list->DeleteAllItems();
-    }
     if (!selected) return;
     mob.ClearSelection();
     if (CMapView* view = GetMapView()) view->GetObjectInfo()[0] = '\0';  // it described the choice

@@ -58,6 +58,8 @@ BOOL CObjectTreeBar::OnInitDialog() {
 BOOL CObjectTreeBar::Fill(Mob* mob) {
   if (!m_tree) return TRUE;
   m_tree->DeleteAllItems();
+  // The refilled tree has nothing chosen, so the lists show nothing either.
+  EmptyLists();
   m_mob = mob;
   HTREEITEM after = TVI_LAST;
   for (int i = 0; i < kCategoryCount; ++i)

@@ -33,6 +33,7 @@ class CObjectTreeBar : public CDialogBar {
   BOOL OnInitDialog() override;
 
   // The tree.
+  // Lists the objects afresh with nothing chosen; the lists are emptied.
   BOOL Fill(Mob* mob);
   void Clear();
   BOOL AddObject(ObjectEntry* entry);
